@@ -1,0 +1,77 @@
+// Which notes are sounding and which of them the sustain holds, and what goes
+// out for each note event: a note-on for a new note, nothing for a repeat, a
+// note-off now or at the pedal release, and, when the voice buffer is full,
+// nothing or the note-off of the voice that gives way.
+//
+// The tables are kept exactly as described by their slot contents; beside
+// them sit indexes (slot by channel and note, free slots, slots by stealing
+// order) so that no operation scans the tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/EventRing.h"
+#include "core/NoteSlot.h"
+#include "core/PublishedNotes.h"
+#include "core/SlotSet.h"
+#include "core/StealRanking.h"
+#include "vst/VstAbi.h"
+
+class NoteTables {
+ public:
+  static constexpr int kSlotCount = 128;
+
+  NoteTables();
+
+  // event is a note-on with velocity above 0; voiceLimit is the voice buffer
+  // (values outside 1-128 act as the nearest end of that range).
+  void noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, EventRing& output);
+  // event is a note-off: 0x80, or 0x90 with velocity 0.
+  void noteOff(const VstMidiEvent& event, bool sustain, EventRing& output);
+  // Sends the withheld note-offs and empties the sustained table.
+  void releaseSustainedNotes(EventRing& output);
+  // Ends every note of one channel: a note-off for each sounding note of the
+  // channel, which is then neither sounding nor held. Returns whether the
+  // tables changed.
+  bool releaseChannel(int channel, EventRing& output);
+
+  const std::array<NoteSlot, kSlotCount>& soundingNotes() const { return sounding; }
+  const std::array<NoteSlot, kSlotCount>& sustainedNotes() const { return sustained; }
+  int32_t soundingCount() const { return soundingTotal; }
+  int32_t sustainedCount() const { return sustainedTotal; }
+
+  // The tables as the editor may see them, from any thread.
+  bool snapshot(NoteSnapshot& out) const { return published.read(out); }
+
+ private:
+  // Orders at rest lie in 0-127, except that the voice which last took a
+  // stolen slot may hold one of 128 and more until the next normalisation.
+  // Only its remainder modulo 128, and the fact that it is the highest,
+  // can matter, so it is kept in 128-255.
+  static constexpr int kOrderModulus = 128;
+
+  void updateRepeat(int slot, int velocity);
+  void placeSounding(int slot, int channel, int note, int velocity, int order);
+  void freeSounding(int slot);
+  void setOrder(int slot, int order);
+  void holdNoteOff(int channel, int note, int velocity);
+  void freeSustained(int slot);
+  void forgetSustained(int channel, int note);
+  void normalise();
+  void finishChange();
+
+  std::array<NoteSlot, kSlotCount> sounding;
+  std::array<NoteSlot, kSlotCount> sustained;
+  int32_t soundingTotal = 0;
+  int32_t sustainedTotal = 0;
+
+  int8_t soundingSlotOf[16][128];
+  int8_t sustainedSlotOf[16][128];
+  SlotSet soundingUsed;
+  SlotSet sustainedUsed;
+  StealRanking ranking;
+  int unnormalisedSlot = -1;
+
+  PublishedNotes published;
+};

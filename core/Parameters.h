@@ -1,0 +1,41 @@
+// The plug-in's eleven parameters: their indexes, names and the conversions
+// between normalised values and what the engine uses.
+#pragma once
+
+#include <cstdint>
+
+enum ParameterIndex : int32_t {
+  kCcNumber = 0,
+  kSustain = 1,
+  kDisable = 2,
+  kInvertPedal = 3,
+  kMidiPanic = 4,
+  kStealNotes = 5,
+  kMidiThrough = 6,
+  kPresets = 7,
+  kSustainOffOnPresetChange = 8,
+  kPianoDisplay = 9,
+  kVoiceBuffer = 10,
+  kParameterCount = 11,
+};
+
+// The editor's notice index for a change of the sounding or held notes.
+constexpr int32_t kNoteStateIndex = 12;
+
+// 1/127 and 1/128 in single precision: integer value back to normalised value.
+constexpr float kCcNumberStep = 0.007874016f;
+constexpr float kVoiceBufferStep = 0.0078125f;
+
+constexpr int32_t kMinVoices = 1;
+constexpr int32_t kMaxVoices = 128;
+
+// The name of a parameter; "empty" for an index outside the table.
+const char* parameterName(int32_t index);
+
+// A normalised value is on from the single-precision value nearest 1e-10 upwards.
+inline bool isOn(float value) { return value >= 1e-10f; }
+
+// The integer a normalised value stands for: the value times the scale in
+// single precision, plus 8.326e-17, rounded to nearest with ties to even.
+// A value that is not a number counts as 0; results saturate at the int32 range.
+int32_t roundScaled(float value, float scale);

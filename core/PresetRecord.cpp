@@ -1,0 +1,62 @@
+#include "core/PresetRecord.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/Relaxed.h"
+
+PresetRecord defaultPreset(int index) {
+  PresetRecord record;
+  std::memset(&record, 0, sizeof(record));
+  record.tag = kPresetTag;
+  std::snprintf(record.name, sizeof(record.name), "%03d - empty preset", index + 1);
+  record.ccNumber = 64;
+  record.voiceBuffer = 128;
+  record.sustainOffOnPresetChange = 1;
+  record.pianoDisplay = 1;
+  return record;
+}
+
+namespace {
+
+template <typename Copy>
+void forEachField(Copy copy) {
+  copy(&PresetRecord::tag);
+  copy(&PresetRecord::ccNumber);
+  copy(&PresetRecord::voiceBuffer);
+  copy(&PresetRecord::reserved0);
+  copy(&PresetRecord::disable);
+  copy(&PresetRecord::invertPedal);
+  copy(&PresetRecord::midiPanic);
+  copy(&PresetRecord::stealNotes);
+  copy(&PresetRecord::midiThrough);
+  copy(&PresetRecord::presets);
+  copy(&PresetRecord::sustainOffOnPresetChange);
+  copy(&PresetRecord::pianoDisplay);
+}
+
+}  // namespace
+
+void storeRecord(PresetRecord& target, const PresetRecord& source) {
+  forEachField([&](auto field) { relaxedStore(target.*field, source.*field); });
+  for (int i = 0; i < kPresetNameSize; ++i) relaxedStore(target.name[i], source.name[i]);
+  for (int i = 0; i < 7; ++i) relaxedStore(target.reserved1[i], source.reserved1[i]);
+}
+
+PresetRecord loadRecord(const PresetRecord& source) {
+  PresetRecord copy;
+  forEachField([&](auto field) { copy.*field = relaxedLoad(source.*field); });
+  for (int i = 0; i < kPresetNameSize; ++i) copy.name[i] = relaxedLoad(source.name[i]);
+  for (int i = 0; i < 7; ++i) copy.reserved1[i] = relaxedLoad(source.reserved1[i]);
+  return copy;
+}
+
+void copyPresetName(const PresetRecord& record, char* text) {
+  int i = 0;
+  for (; i < kPresetNameMaxLength; ++i) {
+    const char c = relaxedLoad(record.name[i]);
+    if (c == 0) break;
+    text[i] = c;
+  }
+  text[i] = 0;
+}

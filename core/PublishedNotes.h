@@ -1,0 +1,46 @@
+// The note state as the editor sees it: the note number of every sounding
+// slot and the two counts, published by the audio thread after each change
+// and read from any thread as one consistent picture.
+//
+// The audio thread never waits: it bumps a sequence counter to an odd value,
+// writes, and bumps it back to even. A reader copies everything and keeps the
+// copy only if the counter was even and unchanged across the copy.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct NoteSnapshot {
+  int8_t notes[128];  // note number per sounding slot, -1 for a free slot
+  int32_t soundingCount;
+  int32_t sustainedCount;
+};
+
+class PublishedNotes {
+ public:
+  PublishedNotes();
+
+  // Writer side, audio thread only.
+  void beginChange() {
+    noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+  }
+  void setNote(int slot, int note) { notes[slot].store(static_cast<int8_t>(note), std::memory_order_relaxed); }
+  void setCounts(int32_t sounding, int32_t sustained) {
+    soundingCount.store(sounding, std::memory_order_relaxed);
+    sustainedCount.store(sustained, std::memory_order_relaxed);
+  }
+  void endChange() { noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+  // Any thread. Fills out with a state the tables had between two changes and
+  // returns true; returns false, leaving out as it was, if the writer kept
+  // changing the tables during every attempt.
+  bool read(NoteSnapshot& out) const;
+
+ private:
+  // The sequence counter: odd while the audio thread is changing the tables.
+  std::atomic<uint32_t> noteLock{0};
+  std::atomic<int8_t> notes[128];
+  std::atomic<int32_t> soundingCount{0};
+  std::atomic<int32_t> sustainedCount{0};
+};

@@ -1,0 +1,177 @@
+// The audio-thread side of the plug-in: MIDI intake, the sustain engine, the
+// output list and the audio pass-through. Nothing here allocates, locks or
+// calls the system; every step is bounded by the fixed queues and tables.
+#include <cstring>
+
+#include "core/Parameters.h"
+#include "core/Relaxed.h"
+#include "core/VSTPlugin.h"
+
+namespace {
+
+constexpr int kAllSoundOff = 120;
+constexpr int kAllNotesOff = 123;
+
+VstMidiEvent templateEvent(int status, int data1, int data2) {
+  VstMidiEvent event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = kVstMidiType;
+  event.byteSize = 24;
+  event.midiData[0] = static_cast<unsigned char>(status);
+  event.midiData[1] = static_cast<unsigned char>(data1);
+  event.midiData[2] = static_cast<unsigned char>(data2);
+  return event;
+}
+
+}  // namespace
+
+VstInt32 VSTPlugin::processEvents(VstEvents* events) {
+  const VstInt32 count = events->numEvents;
+  for (VstInt32 i = 0; i < count; ++i) {
+    const VstEvent* event = events->events[i];
+    // Only MIDI is queued; SysEx and other types never reach the output.
+    // A full queue drops the rest of the block's events.
+    if (!event || event->type != kVstMidiType) continue;
+    inputQueue.push(*reinterpret_cast<const VstMidiEvent*>(event));
+  }
+  return 1;
+}
+
+void VSTPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processMidiQueue();
+  passAudio(inputs, outputs, sampleFrames, true);
+  sendOutputEvents();
+}
+
+void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processMidiQueue();
+  passAudio(inputs, outputs, sampleFrames, false);
+  sendOutputEvents();
+}
+
+void VSTPlugin::passAudio(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
+  if (!inputs || !outputs || sampleFrames <= 0) return;
+  for (int channel = 0; channel < kOutputs; ++channel) {
+    const float* in = inputs[channel];
+    float* out = outputs[channel];
+    if (!in || !out) continue;
+    if (accumulate) {
+      for (VstInt32 i = 0; i < sampleFrames; ++i) out[i] += in[i];
+    } else if (in != out) {
+      std::memmove(out, in, sizeof(float) * static_cast<size_t>(sampleFrames));
+    }
+  }
+}
+
+void VSTPlugin::processMidiQueue() {
+  while (!inputQueue.empty()) handleEvent(inputQueue.pop());
+  endOfBlock();
+}
+
+void VSTPlugin::handleEvent(const VstMidiEvent& event) {
+  const int status = event.midiData[0] & 0xF0;
+  const int data1 = event.midiData[1] & 0x7F;
+  const int data2 = event.midiData[2] & 0x7F;
+  switch (status) {
+    case 0x90:
+      if (data2 > 0) {
+        noteOn(event, presetFlag(&PresetRecord::stealNotes));
+        notifyEditor(kNoteStateIndex);
+        return;
+      }
+      [[fallthrough]];
+    case 0x80:
+      noteOff(event, sustainOn.load(std::memory_order_relaxed));
+      notifyEditor(kNoteStateIndex);
+      return;
+    case 0xB0:
+      handleController(event, data1, data2);
+      return;
+    case 0xC0:
+      if (presetFlag(&PresetRecord::presets)) {
+        // The events after it already see the new preset.
+        setProgram(data1);
+        return;
+      }
+      passThrough(event);
+      return;
+    default:
+      passThrough(event);
+  }
+}
+
+void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int value) {
+  if (learnArmed.load(std::memory_order_relaxed)) {
+    setParameter(kCcNumber, static_cast<float>(controller) * kCcNumberStep);
+    learnArmed.store(false, std::memory_order_relaxed);
+    return;
+  }
+  const PresetRecord& preset = currentPreset();
+  if (relaxedLoad(preset.disable) != 0 || controller != relaxedLoad(preset.ccNumber)) {
+    // All Notes Off and All Sound Off end the channel's notes in the tables
+    // too, so that they neither block later note-ons as repeats nor fill the
+    // voice buffer with notes that no longer sound.
+    if (controller == kAllNotesOff || controller == kAllSoundOff) {
+      if (notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue)) notifyEditor(kNoteStateIndex);
+    }
+    passThrough(event);
+    return;
+  }
+  const bool inverted = relaxedLoad(preset.invertPedal) != 0;
+  const bool down = inverted ? value <= 63 : value >= 64;
+  if (down) {
+    setParameter(kSustain, 1.0f);
+    return;
+  }
+  setParameter(kSustain, 0.0f);
+  releaseSustainedNotes();
+  releasePending.store(false, std::memory_order_relaxed);
+  notifyEditor(kNoteStateIndex);
+}
+
+void VSTPlugin::passThrough(const VstMidiEvent& event) {
+  if (presetFlag(&PresetRecord::midiThrough)) outputQueue.push(event);
+}
+
+void VSTPlugin::endOfBlock() {
+  if (releasePending.exchange(false, std::memory_order_relaxed)) {
+    releaseSustainedNotes();
+    setParameter(kSustain, 0.0f);
+    notifyEditor(kNoteStateIndex);
+  }
+  if (presetFlag(&PresetRecord::midiPanic)) {
+    releaseSustainedNotes();
+    releasePending.store(false, std::memory_order_relaxed);
+    setParameter(kSustain, 0.0f);
+    sendMidiPanic();
+    setParameter(kMidiPanic, 0.0f);
+    notifyEditor(kNoteStateIndex);
+  }
+}
+
+void VSTPlugin::sendMidiPanic() {
+  for (int channel = 0; channel < 16; ++channel) {
+    outputQueue.push(templateEvent(0xB0 + channel, kAllNotesOff, 0));
+    outputQueue.push(templateEvent(0xE0 + channel, 0, 64));
+  }
+}
+
+void VSTPlugin::sendOutputEvents() {
+  int count = 0;
+  while (!outputQueue.empty()) {
+    outputStorage[count] = outputQueue.pop();
+    outputEvents.events[count] = reinterpret_cast<VstEvent*>(&outputStorage[count]);
+    ++count;
+  }
+  outputEvents.numEvents = count;
+  outputEvents.reserved = 0;
+  if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());
+}
+
+void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {
+  notes.noteOn(event, stealNotes, relaxedLoad(currentPreset().voiceBuffer), outputQueue);
+}
+
+void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }
+
+void VSTPlugin::releaseSustainedNotes() { notes.releaseSustainedNotes(outputQueue); }

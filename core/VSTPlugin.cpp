@@ -1,0 +1,84 @@
+#include "core/VSTPlugin.h"
+
+#include <cstring>
+
+#include "core/Parameters.h"
+#include "editor/OrvoPluginVstEditor.h"
+
+namespace {
+
+const char kProductName[] = "Veltane";
+const char kVendorDomain[] = "veltane.example";
+
+}  // namespace
+
+VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kPresetCount, kParameterCount) {
+  for (int i = 0; i < kPresetCount; ++i) presets[i] = defaultPreset(i);
+  std::memset(&outputEvents, 0, sizeof(outputEvents));
+  std::memset(outputStorage, 0, sizeof(outputStorage));
+  std::memset(chunkCopy, 0, sizeof(chunkCopy));
+
+  setUniqueID(fourCharCode('O', 'V', 'L', 'T'));
+  setNumInputs(kInputs);
+  setNumOutputs(kOutputs);
+  canMono(true);
+  canProcessReplacing(true);
+  programsAreChunks(true);
+  isSynth(true);
+  hasVu(false);
+  hasClip(false);
+  setInitialDelay(0);
+}
+
+VSTPlugin::~VSTPlugin() = default;
+
+void VSTPlugin::attachEditor(OrvoPluginVstEditor* newEditor) {
+  setEditor(newEditor);
+  noticeEditor = newEditor;
+}
+
+void VSTPlugin::notifyEditor(VstInt32 index) {
+  if (noticeEditor && !editorMuted.load(std::memory_order_relaxed)) noticeEditor->markParameterDirty(index);
+}
+
+void VSTPlugin::postEditorUpdate() {
+  if (noticeEditor && !editorMuted.load(std::memory_order_relaxed)) noticeEditor->postUpdate();
+}
+
+void VSTPlugin::suspend() {
+  sustainOn.store(false, std::memory_order_relaxed);
+  learnArmed.store(false, std::memory_order_relaxed);
+  editorMuted.store(true, std::memory_order_relaxed);
+}
+
+void VSTPlugin::resume() {
+  learnArmed.store(false, std::memory_order_relaxed);
+  editorMuted.store(false, std::memory_order_relaxed);
+  // The first processing call after resuming releases whatever is still held.
+  releasePending.store(true, std::memory_order_relaxed);
+  wantEvents(1);
+}
+
+bool VSTPlugin::getEffectName(char* name) {
+  std::memcpy(name, kProductName, sizeof(kProductName));
+  return true;
+}
+
+bool VSTPlugin::getProductString(char* text) {
+  std::memcpy(text, kProductName, sizeof(kProductName));
+  return true;
+}
+
+bool VSTPlugin::getVendorString(char* text) {
+  std::memcpy(text, kVendorDomain, sizeof(kVendorDomain));
+  return true;
+}
+
+VstInt32 VSTPlugin::canDo(char* text) {
+  static const char* const kCanDo[] = {"sendVstMidiEvent", "sendVstEvents", "receiveVstEvents",
+                                       "receiveVstMidiEvent", "receiveVstTimeInfo"};
+  for (const char* capability : kCanDo) {
+    if (std::strcmp(text, capability) == 0) return 1;
+  }
+  return -1;
+}

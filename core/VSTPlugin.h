@@ -1,0 +1,101 @@
+// The plug-in core: the presets, the parameters, the MIDI queues, the sustain
+// engine with its note tables, and the state chunks, behind the VST 2.x
+// effect interface.
+#pragma once
+
+#include <atomic>
+
+#include "core/EventRing.h"
+#include "core/NoteTables.h"
+#include "core/PresetRecord.h"
+#include "vst/AudioEffectX.h"
+
+class OrvoPluginVstEditor;
+
+class VSTPlugin : public AudioEffectX {
+ public:
+  static constexpr VstInt32 kInputs = 2;
+  static constexpr VstInt32 kOutputs = 2;
+  static constexpr VstInt32 kVendorVersion = 102;
+
+  explicit VSTPlugin(audioMasterCallback audioMaster);
+  ~VSTPlugin() override;
+
+  // Parameters.
+  void setParameter(VstInt32 index, float value) override;
+  float getParameter(VstInt32 index) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  void getParameterName(VstInt32 index, char* text) override;
+
+  // Processing, on the host's audio thread.
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  VstInt32 processEvents(VstEvents* events) override;
+
+  // Presets and chunks.
+  void setProgram(VstInt32 program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+  VstInt32 getChunk(void** data, bool isPreset) override;
+  VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
+  // Lifecycle.
+  void suspend() override;
+  void resume() override;
+
+  // Identity.
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override { return kVendorVersion; }
+  VstInt32 canDo(char* text) override;
+
+  // The engine's steps of one processing call.
+  void processMidiQueue();
+  void sendMidiPanic();
+  void sendOutputEvents();
+  void noteOn(const VstMidiEvent& event, bool stealNotes);
+  void noteOff(const VstMidiEvent& event, bool sustain);
+  void releaseSustainedNotes();
+
+  // Called by the editor when it attaches itself; the plug-in owns it from then on.
+  void attachEditor(OrvoPluginVstEditor* editor);
+
+  // The note tables; the editor reads them through their snapshot.
+  const NoteTables& noteTables() const { return notes; }
+
+  // State shared between the host's threads, the audio thread, the editor and
+  // the learn thread, each read and written whole.
+  std::atomic<bool> sustainOn{false};       // parameter 1: while on, note-offs are withheld
+  std::atomic<bool> learnArmed{false};      // the next controller message sets the CC number
+  std::atomic<bool> releasePending{false};  // release the held notes at the end of the next processing call
+  std::atomic<bool> editorMuted{true};      // the core sends the editor no notices
+  std::atomic<int> pianoShown{0};           // the editor's layout, 0 narrow or 1 wide
+
+ private:
+  // The current preset's number; always 0-127.
+  int getProgramIndex() const { return curProgram.load(std::memory_order_relaxed) & (kPresetCount - 1); }
+  const PresetRecord& currentPreset() const;
+  PresetRecord& currentPreset();
+  bool presetFlag(uint8_t PresetRecord::*flag) const;
+  void setFlagInAllPresets(uint8_t PresetRecord::*flag, uint8_t value);
+  void notifyEditor(VstInt32 index);
+  void postEditorUpdate();
+
+  void handleEvent(const VstMidiEvent& event);
+  void handleController(const VstMidiEvent& event, int controller, int value);
+  void passThrough(const VstMidiEvent& event);
+  void endOfBlock();
+  void passAudio(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
+
+  PresetRecord presets[kPresetCount];
+  NoteTables notes;
+  EventRing inputQueue;
+  EventRing outputQueue;
+  VstEventsBlock<EventRing::kCapacity> outputEvents;
+  VstMidiEvent outputStorage[EventRing::kCapacity];
+  // The copy getChunk hands to the host; valid until the next getChunk.
+  PresetRecord chunkCopy[kPresetCount];
+  OrvoPluginVstEditor* noticeEditor = nullptr;
+};

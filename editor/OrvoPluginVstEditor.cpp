@@ -1,0 +1,74 @@
+#include "editor/OrvoPluginVstEditor.h"
+
+#include "core/VSTPlugin.h"
+
+OrvoPluginVstEditor::OrvoPluginVstEditor(VSTPlugin* plugin) : AEffEditor(plugin), plugin(plugin) {
+  for (std::atomic<uint8_t>& flag : dirty) flag.store(0, std::memory_order_relaxed);
+  // Before the first open a host that asks is told 289 x 169.
+  rect = {0, 0, 169, 289};
+  if (plugin) {
+    plugin->attachEditor(this);
+    plugin->editorMuted.store(true, std::memory_order_relaxed);
+  }
+}
+
+OrvoPluginVstEditor::~OrvoPluginVstEditor() = default;
+
+bool OrvoPluginVstEditor::getRect(ERect** out) {
+  *out = &rect;
+  return true;
+}
+
+void OrvoPluginVstEditor::idle() {
+  // A full refresh makes single notices of the same idle redundant.
+  if (updatePending.exchange(0, std::memory_order_relaxed)) {
+    update();
+  } else if (dirtyAny.exchange(0, std::memory_order_relaxed)) {
+    flushDirtyParameters();
+  }
+  if (notifyPending.exchange(0, std::memory_order_relaxed)) notifyPanel();
+}
+
+void OrvoPluginVstEditor::update() {
+  if (!isOpen || !panel) return;
+  for (std::atomic<uint8_t>& flag : dirty) flag.store(0, std::memory_order_relaxed);
+  panel->parameterChanged(kAllParameters);
+}
+
+void OrvoPluginVstEditor::postUpdate() { updatePending.store(1, std::memory_order_relaxed); }
+
+void OrvoPluginVstEditor::flushDirtyParameters() {
+  if (!isOpen || !panel) return;
+  for (int index = 0; index < kDirtyCount; ++index) {
+    if (dirty[index].exchange(0, std::memory_order_relaxed)) panel->parameterChanged(index);
+  }
+}
+
+void OrvoPluginVstEditor::markParameterDirty(int index) {
+  if (index < 0 || index >= kDirtyCount) return;
+  dirty[index].store(1, std::memory_order_relaxed);
+  dirtyAny.store(1, std::memory_order_relaxed);
+}
+
+void OrvoPluginVstEditor::updateParameter(int index) {
+  if (!isOpen || !panel || index < 0 || index >= kDirtyCount) return;
+  dirty[index].store(0, std::memory_order_relaxed);
+  panel->parameterChanged(index);
+}
+
+void OrvoPluginVstEditor::notifyPanel() {
+  if (isOpen && panel) panel->panelNotify();
+}
+
+void OrvoPluginVstEditor::postNotifyPanel() { notifyPending.store(1, std::memory_order_relaxed); }
+
+void OrvoPluginVstEditor::beginNotices() {
+  if (plugin) plugin->editorMuted.store(false, std::memory_order_relaxed);
+  isOpen = true;
+  postUpdate();
+}
+
+void OrvoPluginVstEditor::endNotices() {
+  isOpen = false;
+  if (plugin) plugin->editorMuted.store(true, std::memory_order_relaxed);
+}

@@ -1,0 +1,62 @@
+// The generic editor bridge: keeps the rectangle the host asks for and hands
+// the plug-in core's change notices to the panel on the host's idle calls.
+//
+// The core may post notices from any thread, the audio thread included: they
+// only set flags. The flags are read and cleared on the GUI thread in idle().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "editor/EditorPanel.h"
+#include "vst/AEffEditor.h"
+
+class VSTPlugin;
+
+class OrvoPluginVstEditor : public AEffEditor {
+ public:
+  static constexpr int kDirtyCount = 140;
+  static constexpr int kAllParameters = -1;
+
+  explicit OrvoPluginVstEditor(VSTPlugin* plugin);
+  ~OrvoPluginVstEditor() override;
+
+  bool getRect(ERect** out) override;
+  void idle() override;
+  // Re-reads everything at once, if open.
+  void update() override;
+  // Asks for a full refresh at the next idle.
+  void postUpdate() override;
+
+  // Hands the flagged parameters to the panel in ascending order, if open.
+  virtual void flushDirtyParameters();
+  // Flags one parameter for the next idle; any thread, open or closed.
+  virtual void markParameterDirty(int index);
+  // Hands one parameter to the panel at once, if open.
+  virtual void updateParameter(int index);
+  virtual void notifyPanel();
+  virtual void postNotifyPanel();
+
+  // The panel registers itself here when it is created.
+  void setPanel(EditorPanel* newPanel) { panel = newPanel; }
+  EditorPanel* getPanel() const { return panel; }
+  VSTPlugin* getPlugin() const { return plugin; }
+  bool opened() const { return isOpen; }
+
+ protected:
+  // The steps that every open ends with, once the panel exists: the core
+  // starts sending notices and the first idle refreshes everything.
+  void beginNotices();
+  // The first step of every close: no more notices from the core.
+  void endNotices();
+
+  std::atomic<int> dirtyAny{0};
+  std::atomic<int> notifyPending{0};
+  bool isOpen = false;
+  void* parentWindow = nullptr;
+  VSTPlugin* plugin;
+  std::atomic<int> updatePending{0};
+  std::atomic<uint8_t> dirty[kDirtyCount];
+  EditorPanel* panel = nullptr;
+  ERect rect;
+};

@@ -1,0 +1,288 @@
+// What the plug-in outputs for what it receives, block by block, through the
+// effect record. Unless a case says otherwise: CC number 64, "Midi Through"
+// on, "Steal Notes" off, voice buffer 128, channel 1.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "tests/support/TestHost.h"
+
+namespace {
+
+constexpr float kOn = 1.0f;
+constexpr float kOff = 0.0f;
+enum Param { CcNumber = 0, Sustain, Disable, Invert, Panic, Steal, Through, Presets, SustainOffOnChange, Piano, Voices };
+
+struct Block {
+  std::vector<Midi> in;
+  std::vector<Midi> out;
+  std::vector<std::pair<int, float>> before = {};  // parameters set just before the block
+};
+
+struct EngineCase {
+  const char* name;
+  std::vector<std::pair<int, float>> settings;
+  std::vector<Block> blocks;
+};
+
+const Midi kPedalDown{0xB0, 64, 127};
+const Midi kPedalUp{0xB0, 64, 0};
+
+std::vector<Midi> panicEvents() {
+  std::vector<Midi> events;
+  for (int c = 0; c < 16; ++c) {
+    events.push_back({0xB0 + c, 123, 0});
+    events.push_back({0xE0 + c, 0, 64});
+  }
+  return events;
+}
+
+std::vector<Midi> join(std::vector<Midi> a, const std::vector<Midi>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const EngineCase kCases[] = {
+    {"pedal cycle: the note-off waits for the pedal and leaves at offset 0", {},
+     {{{{0xB0, 64, 127, 3}, {0x90, 60, 100, 10}, {0x80, 60, 64, 20}}, {{0x90, 60, 100, 10}}},
+      {{{0xB0, 64, 0, 40}}, {{0x80, 60, 0, 0}}}}},
+    {"pedal thresholds: 63 is up, 64 is down", {},
+     {{{{0xB0, 64, 64}, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0xB0, 64, 63}}, {{0x80, 60, 0}}}}},
+    {"inverted pedal: 63 is down, 64 is up", {{Invert, kOn}},
+     {{{{0xB0, 64, 63}, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0xB0, 64, 64}}, {{0x80, 60, 0}}}}},
+    {"a second pedal-down changes nothing, an up while off releases nothing", {},
+     {{{kPedalDown, kPedalDown, {0x90, 60, 100}, {0x90, 60, 0}}, {{0x90, 60, 100}}},
+      {{kPedalUp, kPedalUp}, {{0x80, 60, 0}}}}},
+    {"disabled pedal passes through with Midi Through on", {{Disable, kOn}},
+     {{{kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}, {kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}}}},
+    {"disabled pedal is dropped with Midi Through off", {{Disable, kOn}, {Through, kOff}},
+     {{{kPedalDown, {0x90, 60, 100}}, {{0x90, 60, 100}}}}},
+    {"Midi Through off drops controllers and pitch bend but not notes", {{Through, kOff}},
+     {{{{0xB0, 7, 100}, {0xE0, 0, 70}, {0x90, 60, 100}, {0xA0, 60, 10}, {0x80, 60, 0}},
+       {{0x90, 60, 100}, {0x80, 60, 0}}}}},
+    {"other MIDI passes through unchanged, in order, with its offsets", {},
+     {{{{0xB2, 7, 100, 1}, {0xE5, 1, 70, 2}, {0xD0, 40, 0, 3}, {0xF8, 0, 0, 4}, {0x30, 1, 2, 5}},
+       {{0xB2, 7, 100, 1}, {0xE5, 1, 70, 2}, {0xD0, 40, 0, 3}, {0xF8, 0, 0, 4}, {0x30, 1, 2, 5}}}}},
+    {"note data is read as seven bits", {},
+     {{{{0x90, 188, 228}, {0x80, 60, 0}}, {{0x90, 188, 228}, {0x80, 60, 0}}}}},
+    {"program change with Presets on is consumed", {{Presets, kOn}},
+     {{{{0xC0, 5, 0}, {0x90, 60, 100}}, {{0x90, 60, 100}}}}},
+    {"program change with Presets off passes through", {},
+     {{{{0xC0, 5, 0}}, {{0xC0, 5, 0}}}}},
+    {"the events after a program change see the new preset", {{Presets, kOn}, {Voices, 0.0078125f}},
+     // Preset 0 keeps one voice, preset 3 all 128: the second note sounds only after the switch.
+     {{{{0x90, 60, 100}, {0x90, 62, 100}, {0xC0, 3, 0}, {0x90, 64, 100}}, {{0x90, 60, 100}, {0x90, 64, 100}}}}},
+    {"panic: held note-offs first, then All Notes Off and centre bend on every channel", {},
+     {{{kPedalDown, {0x90, 60, 100}, {0x90, 64, 100}, {0x80, 60, 0}, {0x80, 64, 0}},
+       {{0x90, 60, 100}, {0x90, 64, 100}}},
+      {{}, join({{0x80, 60, 0}, {0x80, 64, 0}}, panicEvents()), {{Panic, kOn}}}}},
+    {"voice buffer 2 with stealing", {{Voices, 2 * 0.0078125f}, {Steal, kOn}},
+     {{{{0x90, 60, 100}, {0x90, 62, 100}, {0x90, 64, 100}, {0x90, 65, 100}, {0x80, 60, 0}, {0x80, 62, 0}},
+       {{0x90, 60, 100}, {0x90, 62, 100}, {0x80, 60, 0}, {0x90, 64, 100}, {0x80, 62, 0}, {0x90, 65, 100}}}}},
+    {"voice buffer 2 without stealing drops the third note", {{Voices, 2 * 0.0078125f}},
+     {{{{0x90, 60, 100}, {0x90, 62, 100}, {0x90, 64, 100}, {0x80, 64, 0}},
+       {{0x90, 60, 100}, {0x90, 62, 100}}}}},
+    {"All Notes Off ends the channel's notes in the tables before passing through", {},
+     {{{kPedalDown, {0x90, 60, 100}, {0x90, 62, 100}, {0x91, 64, 100}, {0x80, 60, 0}},
+       {{0x90, 60, 100}, {0x90, 62, 100}, {0x91, 64, 100}}},
+      {{{0xB0, 123, 0, 9}}, {{0x80, 60, 0}, {0x80, 62, 0}, {0xB0, 123, 0, 9}}},
+      // Neither note is a repeat now, and the pedal release has nothing of channel 1 left.
+      {{{0x90, 60, 90}, kPedalUp}, {{0x90, 60, 90}}}}},
+    {"transport stop as hosts send it: pedal up, then 123 and 121 on every channel", {{Through, kOff}},
+     {{{kPedalDown, {0x90, 60, 100}, {0x93, 67, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}, {0x93, 67, 100}}},
+      {{kPedalUp, {0xB0, 123, 0}, {0xB0, 121, 0}, {0xB3, 123, 0}, {0xB3, 121, 0}},
+       {{0x80, 60, 0}, {0x83, 67, 0}}},
+      {{{0x90, 60, 100}, {0x93, 67, 100}}, {{0x90, 60, 100}, {0x93, 67, 100}}}}},
+    {"All Sound Off does the same", {{Through, kOff}},
+     {{{{0x92, 50, 100}, {0xB2, 120, 0}, {0x92, 50, 100}}, {{0x92, 50, 100}, {0x82, 50, 0}, {0x92, 50, 100}}}}},
+    {"a learned pedal on controller 123 keeps its pedal meaning", {{CcNumber, 123 * 0.007874016f}},
+     {{{{0xB0, 123, 127}, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0xB0, 123, 0}}, {{0x80, 60, 0}}}}},
+};
+
+TEST(Engine, BlockByBlock) {
+  TestModule module;
+  for (const EngineCase& c : kCases) {
+    TestHost host(module);
+    host.setParameter(Through, kOn);
+    for (const auto& [index, value] : c.settings) host.setParameter(index, value);
+    int blockNumber = 0;
+    for (const Block& block : c.blocks) {
+      for (const auto& [index, value] : block.before) host.setParameter(index, value);
+      const std::vector<Midi> out = host.run(block.in);
+      EXPECT_EQ(out, block.out) << c.name << ", block " << blockNumber << "\n got: " << describe(out);
+      ++blockNumber;
+    }
+  }
+}
+
+TEST(Engine, PedalStateReadsBackThroughTheSustainParameter) {
+  TestModule module;
+  TestHost host(module);
+  host.run({kPedalDown});
+  EXPECT_FLOAT_EQ(host.getParameter(Sustain), 1.0f);
+  EXPECT_EQ(host.parameterDisplay(Sustain), "On");
+  host.run({kPedalUp});
+  EXPECT_FLOAT_EQ(host.getParameter(Sustain), 0.0f);
+
+  host.setParameter(Disable, kOn);
+  host.run({kPedalDown});
+  EXPECT_FLOAT_EQ(host.getParameter(Sustain), 0.0f);
+}
+
+TEST(Engine, PanicActsOnceAndReadsOffAfterwards) {
+  TestModule module;
+  TestHost host(module);
+  host.setParameter(Panic, kOn);
+  EXPECT_EQ(host.processBlock(), panicEvents());
+  EXPECT_FLOAT_EQ(host.getParameter(Panic), 0.0f);
+  EXPECT_TRUE(host.processBlock().empty());
+}
+
+TEST(Engine, HostSwitchingSustainOffKeepsNotesHeldUntilARelease) {
+  TestModule module;
+  TestHost host(module);
+  host.run({kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}});
+  host.setParameter(Sustain, kOff);
+  EXPECT_TRUE(host.run({}).empty());
+  EXPECT_TRUE(host.run({{0x80, 60, 0}}).size() == 1);  // sustain off: the key's own note-off goes out
+  EXPECT_EQ(host.run({kPedalUp}), (std::vector<Midi>{{0x80, 60, 0}}));  // the stale hold still releases
+}
+
+TEST(Engine, SuspendDropsTheSustainFlagAndResumeReleases) {
+  TestModule module;
+  TestHost host(module);
+  host.run({kPedalDown, {0x90, 60, 100}, {0x90, 62, 100}, {0x80, 60, 0}, {0x80, 62, 0}});
+  host.dispatch(effMainsChanged, 0, 0);
+  EXPECT_FLOAT_EQ(host.getParameter(Sustain), 0.0f);
+  EXPECT_TRUE(host.processBlock().empty());  // still held: suspend releases nothing
+  host.dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(host.processBlock(), (std::vector<Midi>{{0x80, 60, 0}, {0x80, 62, 0}}));
+  EXPECT_FLOAT_EQ(host.getParameter(Sustain), 0.0f);
+}
+
+TEST(Engine, PresetSwitchReleasesAtTheEndOfTheNextCallOnlyWhenAsked) {
+  TestModule module;
+  for (bool sustainOffOnChange : {true, false}) {
+    TestHost host(module);
+    host.setParameter(SustainOffOnChange, sustainOffOnChange ? kOn : kOff);
+    host.run({kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}});
+    host.dispatch(effSetProgram, 0, 3);
+    EXPECT_FLOAT_EQ(host.getParameter(Sustain), 1.0f);  // nothing happens before the next call
+    const std::vector<Midi> out = host.processBlock();
+    if (sustainOffOnChange) {
+      EXPECT_EQ(out, (std::vector<Midi>{{0x80, 60, 0}}));
+      EXPECT_FLOAT_EQ(host.getParameter(Sustain), 0.0f);
+    } else {
+      EXPECT_TRUE(out.empty());
+      EXPECT_FLOAT_EQ(host.getParameter(Sustain), 1.0f);
+    }
+  }
+}
+
+TEST(Engine, InputQueueKeeps256EventsAndDeliveryOrder) {
+  TestModule module;
+  TestHost host(module);
+  host.setParameter(Through, kOn);
+  std::vector<Midi> many;
+  for (int i = 0; i < 300; ++i) many.push_back({0xB0, 7, i % 128, i % 64});
+  const std::vector<Midi> out = host.run(many);
+  ASSERT_EQ(out.size(), 256u);
+  EXPECT_EQ(out.front(), many.front());
+  EXPECT_EQ(out.back(), many[255]);
+
+  std::vector<Midi> first(many.begin(), many.begin() + 100);
+  std::vector<Midi> second(many.begin() + 100, many.begin() + 200);
+  host.deliver(first);
+  host.deliver(second);
+  EXPECT_EQ(host.processBlock(), join(first, second));
+}
+
+TEST(Engine, OutputListStopsAt256Events) {
+  TestModule module;
+  TestHost host(module);
+  host.setParameter(Through, kOn);
+  std::vector<Midi> chord{kPedalDown};
+  for (int n = 0; n < 128; ++n) chord.push_back({0x90, n, 100});
+  host.run(chord);
+  std::vector<Midi> offs;
+  for (int n = 0; n < 128; ++n) offs.push_back({0x80, n, 0});
+  EXPECT_TRUE(host.run(offs).empty());
+  // 160 pass-through events, then 128 releases and 32 panic events: 320 in all.
+  std::vector<Midi> controllers;
+  for (int i = 0; i < 160; ++i) controllers.push_back({0xB0, 7, i % 128});
+  host.setParameter(Panic, kOn);
+  const std::vector<Midi> out = host.run(controllers);
+  ASSERT_EQ(out.size(), 256u);
+  EXPECT_EQ(out[159], (Midi{0xB0, 7, 159 % 128}));
+  EXPECT_EQ(out[160], (Midi{0x80, 0, 0}));
+  EXPECT_EQ(out[255], (Midi{0x80, 95, 0}));
+  // The tables changed as if everything had gone out: nothing is held or sounding.
+  EXPECT_TRUE(host.run({kPedalUp}).empty());
+  EXPECT_EQ(host.run({{0x90, 1, 100}}), (std::vector<Midi>{{0x90, 1, 100}}));
+}
+
+TEST(Engine, OnlyMidiEventsAreQueued) {
+  TestModule module;
+  TestHost host(module);
+  host.setParameter(Through, kOn);
+  VstMidiEvent before = toVst({0xB0, 1, 1});
+  VstMidiEvent after = toVst({0xB0, 2, 2});
+  VstEvent sysex{};
+  sysex.type = kVstSysExType;
+  sysex.byteSize = 24;
+  struct {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[4];
+  } list{4, 0, {reinterpret_cast<VstEvent*>(&before), &sysex, nullptr, reinterpret_cast<VstEvent*>(&after)}};
+  EXPECT_EQ(host.dispatch(effProcessEvents, 0, 0, &list), 1);
+  EXPECT_EQ(host.processBlock(), (std::vector<Midi>{{0xB0, 1, 1}, {0xB0, 2, 2}}));
+
+  list.numEvents = 0;
+  EXPECT_EQ(host.dispatch(effProcessEvents, 0, 0, &list), 1);
+  EXPECT_TRUE(host.processBlock().empty());
+}
+
+TEST(Engine, AudioPassesThroughBothCalls) {
+  TestModule module;
+  TestHost host(module);
+  float inL[32], inR[32], outL[32], outR[32];
+  for (int i = 0; i < 32; ++i) {
+    inL[i] = static_cast<float>(i);
+    inR[i] = -static_cast<float>(i);
+    outL[i] = 100.0f;
+    outR[i] = 200.0f;
+  }
+  float* inputs[2] = {inL, inR};
+  float* outputs[2] = {outL, outR};
+  host.effect->process(host.effect, inputs, outputs, 32);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(outL[i], 100.0f + i);
+    EXPECT_EQ(outR[i], 200.0f - i);
+  }
+  host.effect->processReplacing(host.effect, inputs, outputs, 32);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(outL[i], inL[i]);
+    EXPECT_EQ(outR[i], inR[i]);
+  }
+  // In place, as many hosts call it.
+  host.effect->processReplacing(host.effect, inputs, inputs, 32);
+  EXPECT_EQ(inL[5], 5.0f);
+}
+
+TEST(Engine, BothAudioCallsRunTheEngine) {
+  TestModule module;
+  TestHost host(module);
+  host.deliver({{0x90, 60, 100}});
+  float buffer[16] = {};
+  float* channels[2] = {buffer, buffer};
+  host.lastOutput.clear();
+  host.effect->process(host.effect, channels, channels, 16);
+  ASSERT_EQ(host.lastOutput.size(), 1u);
+  EXPECT_EQ(host.lastOutput[0].midiData[1], 60);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The note tables written the plain way, one linear scan after another, as a
+// model to hold the indexed implementation against.
+#pragma once
+
+#include <vector>
+
+#include "core/NoteSlot.h"
+#include "vst/VstAbi.h"
+
+class ReferenceNoteTables {
+ public:
+  ReferenceNoteTables() {
+    for (NoteSlot& s : sounding) s = NoteSlot::freeSlot();
+    for (NoteSlot& s : sustained) s = NoteSlot::freeSlot();
+  }
+
+  NoteSlot sounding[128];
+  NoteSlot sustained[128];
+  int soundingCount = 0;
+  int sustainedCount = 0;
+  std::vector<VstMidiEvent> output;
+
+  void noteOn(const VstMidiEvent& e, bool steal, int limit) {
+    const int ch = e.midiData[0] & 15, n = e.midiData[1] & 127, v = e.midiData[2] & 127;
+    if (limit < 1) limit = 1;
+    if (limit > 128) limit = 128;
+    if (soundingCount < limit) {
+      if (!updateMatch(ch, n, v)) {
+        for (int i = 0; i < 128; ++i) {
+          if (sounding[i].order == -1) {
+            sounding[i] = {ch, n, v, 0};
+            ++soundingCount;
+            output.push_back(e);
+            break;
+          }
+        }
+      }
+      normalise();
+      return;
+    }
+    if (updateMatch(ch, n, v)) {
+      normalise();
+      return;
+    }
+    if (!steal) return;
+    while (soundingCount > limit) {
+      int low = -1;
+      for (int i = 0; i < 128; ++i)
+        if (sounding[i].order != -1 && (low < 0 || sounding[i].order < sounding[low].order)) low = i;
+      if (low < 0) break;
+      giveWay(e, low);
+      sounding[low] = NoteSlot::freeSlot();
+      --soundingCount;
+    }
+    int low = -1, high = -1;
+    for (int i = 0; i < 128; ++i) {
+      if (sounding[i].order == -1) continue;
+      if (low < 0 || sounding[i].order < sounding[low].order) low = i;
+      if (sounding[i].order > high) high = sounding[i].order;
+    }
+    normalise();
+    if (low < 0) return;
+    giveWay(e, low);
+    sounding[low] = {ch, n, v, high + 1};
+    output.push_back(derived(e, 0x90 + ch, n, v));
+  }
+
+  void noteOff(const VstMidiEvent& e, bool sustain) {
+    const int ch = e.midiData[0] & 15, n = e.midiData[1] & 127, v = e.midiData[2] & 127;
+    if (sustain) {
+      if (find(sounding, ch, n) < 0 || find(sustained, ch, n) >= 0) return;
+      for (NoteSlot& s : sustained) {
+        if (s.channel == -1) {
+          s = {ch, n, v, -1};
+          ++sustainedCount;
+          return;
+        }
+      }
+      return;
+    }
+    for (NoteSlot& s : sounding) {
+      if (s.channel == ch && s.note == n) {
+        s = NoteSlot::freeSlot();
+        --soundingCount;
+        output.push_back(derived(e, 0x80 + ch, n, 0));
+      }
+    }
+  }
+
+  void releaseSustainedNotes() {
+    for (NoteSlot& held : sustained) {
+      if (held.channel != -1 && held.note != -1) {
+        VstMidiEvent off{};
+        off.type = kVstMidiType;
+        off.byteSize = 24;
+        off.midiData[0] = static_cast<unsigned char>(0x80 + held.channel);
+        off.midiData[1] = static_cast<unsigned char>(held.note);
+        output.push_back(off);
+        for (NoteSlot& s : sounding) {
+          if (s.channel == held.channel && s.note == held.note) {
+            s = NoteSlot::freeSlot();
+            if (soundingCount > 0) --soundingCount;
+          }
+        }
+      }
+      held = NoteSlot::freeSlot();
+      if (sustainedCount > 0) --sustainedCount;
+    }
+  }
+
+ private:
+  static int find(const NoteSlot* table, int ch, int n) {
+    for (int i = 0; i < 128; ++i)
+      if (table[i].channel == ch && table[i].note == n) return i;
+    return -1;
+  }
+
+  static VstMidiEvent derived(const VstMidiEvent& e, int status, int d1, int d2) {
+    VstMidiEvent out = e;
+    out.midiData[0] = static_cast<unsigned char>(status);
+    out.midiData[1] = static_cast<unsigned char>(d1);
+    out.midiData[2] = static_cast<unsigned char>(d2);
+    return out;
+  }
+
+  bool updateMatch(int ch, int n, int v) {
+    int low = -1, high = -1;
+    for (int i = 0; i < 128; ++i) {
+      if (sounding[i].order == -1 || sounding[i].channel != ch || sounding[i].note != n) continue;
+      if (low < 0 || sounding[i].order < sounding[low].order) low = i;
+      if (sounding[i].order > high) high = sounding[i].order;
+    }
+    if (low < 0) return false;
+    sounding[low].velocity = v;
+    sounding[low].order = high + 1;
+    return true;
+  }
+
+  void giveWay(const VstMidiEvent& e, int slot) {
+    const NoteSlot gone = sounding[slot];
+    output.push_back(derived(e, 0x80 + gone.channel, gone.note, 0));
+    const int held = find(sustained, gone.channel, gone.note);
+    if (held >= 0) {
+      sustained[held] = NoteSlot::freeSlot();
+      --sustainedCount;
+    }
+  }
+
+  void normalise() {
+    for (NoteSlot& s : sounding)
+      if (s.order != -1) s.order %= 128;
+  }
+};

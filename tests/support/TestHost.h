@@ -1,0 +1,79 @@
+// A minimal host for tests: loads the built module through its exported
+// entry, as a real host does, and drives it only through the effect record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vst/VstAbi.h"
+
+// One MIDI event as the tests write and compare them.
+struct Midi {
+  int status;
+  int data1;
+  int data2;
+  int deltaFrames = 0;
+
+  bool operator==(const Midi& other) const = default;
+};
+
+std::string describe(const std::vector<Midi>& events);
+VstMidiEvent toVst(const Midi& midi);
+
+class TestModule {
+ public:
+  explicit TestModule(const char* path = VELTANE_MODULE_PATH);
+  ~TestModule();
+  TestModule(const TestModule&) = delete;
+  TestModule& operator=(const TestModule&) = delete;
+
+  AEffect* (*entry)(audioMasterCallback) = nullptr;
+  AEffect* (*mainEntry)(audioMasterCallback) = nullptr;
+
+ private:
+  void* handle = nullptr;
+};
+
+class TestHost {
+ public:
+  // Creates, opens and resumes an instance; the first processing call after
+  // the resume is made too, so that every test starts from a settled plug-in.
+  explicit TestHost(TestModule& module, bool resume = true);
+  ~TestHost();
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
+
+  AEffect* effect = nullptr;
+
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f);
+  void setParameter(int index, float value) { effect->setParameter(effect, index, value); }
+  float getParameter(int index) { return effect->getParameter(effect, index); }
+  std::string parameterName(int index);
+  std::string parameterDisplay(int index);
+  std::string programName();
+
+  // Delivers the events through processEvents, then one processReplacing call;
+  // returns what the plug-in sent during that call.
+  std::vector<Midi> run(const std::vector<Midi>& events, int frames = 64);
+  // Delivers events without processing.
+  void deliver(const std::vector<Midi>& events);
+  // One processReplacing call; returns what the plug-in sent.
+  std::vector<Midi> processBlock(int frames = 64);
+
+  std::vector<uint8_t> getChunk(bool program);
+  VstIntPtr setChunk(std::vector<uint8_t> bytes, bool program);
+
+  // What the host callback saw.
+  std::vector<VstInt32> hostOpcodes;
+  std::vector<VstMidiEvent> lastOutput;
+  int sendCalls = 0;
+
+ private:
+  static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                        void* ptr, float opt);
+  VstIntPtr answer(VstInt32 opcode, VstIntPtr value, void* ptr);
+
+  std::vector<float> audio[4];
+};

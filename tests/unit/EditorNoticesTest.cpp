@@ -1,0 +1,153 @@
+// The core's notices to the editor, their order, the editor's mute, and how
+// the bridge hands them to the panel on idle.
+#include <gtest/gtest.h>
+
+#include "core/Parameters.h"
+#include "tests/support/CorePlugin.h"
+
+namespace {
+
+using Notices = std::vector<std::string>;
+
+class EditorNotices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core.editor->openWithPanel(&panel);
+    core.clearNotices();
+  }
+
+  CorePlugin core;
+  RecordingPanel panel;
+};
+
+TEST(EditorMute, NoNoticesBeforeResumeOrOpen) {
+  CorePlugin core;
+  EXPECT_TRUE(core.plugin->editorMuted.load());
+  core.plugin->setParameter(kDisable, 1.0f);
+  core.plugin->setProgram(2);
+  core.run({{0x90, 60, 100}});
+  EXPECT_TRUE(core.editor->notices.empty());
+
+  core.plugin->resume();
+  EXPECT_FALSE(core.plugin->editorMuted.load());
+  core.plugin->setParameter(kDisable, 0.0f);
+  EXPECT_EQ(core.editor->notices, Notices{"2"});
+
+  core.plugin->suspend();
+  core.plugin->setParameter(kDisable, 1.0f);
+  EXPECT_EQ(core.editor->notices, Notices{"2"});
+}
+
+TEST(EditorMute, CloseMutesAndOpenUnmutes) {
+  CorePlugin core;
+  RecordingPanel panel;
+  core.editor->openWithPanel(&panel);
+  EXPECT_FALSE(core.plugin->editorMuted.load());
+  core.editor->closePanel();
+  EXPECT_TRUE(core.plugin->editorMuted.load());
+  core.plugin->setParameter(kStealNotes, 1.0f);
+  EXPECT_TRUE(core.editor->notices.empty() || core.editor->notices == Notices{"update"});
+}
+
+TEST_F(EditorNotices, PedalCycleNoticesInTheOrderTheEngineMakesThem) {
+  core.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}});
+  EXPECT_EQ(core.editor->notices, (Notices{"1", "12", "12"}));
+  core.clearNotices();
+  core.run({{0xB0, 64, 0}});
+  EXPECT_EQ(core.editor->notices, (Notices{"1", "12"}));
+}
+
+TEST_F(EditorNotices, EndOfBlockReleaseAndPanicNotices) {
+  core.plugin->releasePending.store(true);
+  core.plugin->setParameter(kMidiPanic, 1.0f);
+  core.clearNotices();
+  core.run({});
+  EXPECT_EQ(core.editor->notices, (Notices{"1", "12", "1", "4", "12"}));
+}
+
+TEST_F(EditorNotices, EveryParameterNotifiesItsOwnIndexEvenWithoutChange) {
+  for (int index = 0; index < kParameterCount; ++index) core.plugin->setParameter(index, 0.0f);
+  core.plugin->setParameter(kParameterCount, 1.0f);  // outside the table: nobody hears of it
+  Notices expected;
+  for (int index = 0; index < kParameterCount; ++index) expected.push_back(std::to_string(index));
+  EXPECT_EQ(core.editor->notices, expected);
+}
+
+TEST_F(EditorNotices, ProgramSwitchRenameAndChunkPostAFullRefresh) {
+  core.plugin->setProgram(4);
+  char name[] = "Verse";
+  core.plugin->setProgramName(name);
+  void* data = nullptr;
+  const VstInt32 size = core.plugin->getChunk(&data, true);
+  std::vector<unsigned char> copy(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  core.plugin->setChunk(copy.data(), size, true);
+  core.plugin->setProgram(400);  // refused: no notice
+  EXPECT_EQ(core.editor->notices, (Notices{"update", "update", "update"}));
+}
+
+TEST_F(EditorNotices, IdleFlushesEachDirtyIndexOnceInAscendingOrder) {
+  core.editor->idle();  // the open's full refresh
+  panel.changes.clear();
+  core.plugin->setParameter(kVoiceBuffer, 0.5f);
+  core.plugin->setParameter(kInvertPedal, 1.0f);
+  core.plugin->setParameter(kVoiceBuffer, 0.25f);
+  core.run({{0x90, 60, 100}});
+  core.editor->idle();
+  EXPECT_EQ(panel.changes, (std::vector<int>{3, 10, 12}));
+  core.editor->idle();
+  EXPECT_EQ(panel.changes, (std::vector<int>{3, 10, 12}));
+}
+
+TEST_F(EditorNotices, FullRefreshWinsOverSingleNotices) {
+  core.editor->idle();
+  panel.changes.clear();
+  core.plugin->setParameter(kStealNotes, 1.0f);
+  core.plugin->setProgram(1);
+  core.editor->idle();
+  EXPECT_EQ(panel.changes, std::vector<int>{-1});
+  core.editor->idle();  // the single notice was cleared by the refresh
+  EXPECT_EQ(panel.changes, std::vector<int>{-1});
+}
+
+TEST_F(EditorNotices, NotifyPanelRunsIndependentlyOfTheOtherFlags) {
+  core.editor->idle();
+  core.editor->postNotifyPanel();
+  core.plugin->setProgram(1);
+  core.editor->idle();
+  EXPECT_EQ(panel.notifies, 1);
+  core.editor->idle();
+  EXPECT_EQ(panel.notifies, 1);
+}
+
+TEST_F(EditorNotices, OutOfRangeNoticesAreIgnoredAndClosedEditorsCallNobody) {
+  core.editor->idle();
+  panel.changes.clear();
+  core.editor->markParameterDirty(-1);
+  core.editor->markParameterDirty(140);
+  core.editor->markParameterDirty(139);
+  core.editor->idle();
+  EXPECT_EQ(panel.changes, std::vector<int>{139});
+
+  core.editor->updateParameter(5);
+  EXPECT_EQ(panel.changes, (std::vector<int>{139, 5}));
+  core.editor->closePanel();
+  core.editor->markParameterDirty(7);
+  core.editor->postUpdate();
+  core.editor->idle();
+  core.editor->updateParameter(5);
+  EXPECT_EQ(panel.changes, (std::vector<int>{139, 5}));
+}
+
+TEST(EditorRect, HostsAskingBeforeTheFirstOpenGet289By169) {
+  CorePlugin core;
+  ERect* rect = nullptr;
+  ASSERT_TRUE(core.editor->getRect(&rect));
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 169);
+  EXPECT_EQ(rect->right, 289);
+  EXPECT_TRUE(core.plugin->getAeffect()->flags & effFlagsHasEditor);
+}
+
+}  // namespace
