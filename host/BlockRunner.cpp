@@ -1,0 +1,30 @@
+#include "host/BlockRunner.h"
+
+#include <stdexcept>
+
+#include "host/HostedPlugin.h"
+
+BlockRunner::BlockRunner(HostedPlugin& plugin, const EventScript& script)
+    : plugin_(plugin), script_(script), list_(script.maxEventsPerBlock()) {
+  if (script.blockSize() != plugin.blockSize()) {
+    throw std::invalid_argument("BlockRunner: the script was read for another block size");
+  }
+}
+
+void BlockRunner::run(const std::function<void(const BlockReport&)>& onBlock) {
+  const int blockSize = plugin_.blockSize();
+  const std::vector<ScriptEvent>& events = script_.events();
+  size_t next = 0;
+  for (int64_t block = 0; block < script_.blockCount(); ++block) {
+    const int64_t firstFrame = block * blockSize;
+    list_.clear();
+    for (; next < events.size() && events[next].frame < firstFrame + blockSize; ++next) {
+      const ScriptEvent& event = events[next];
+      // The list was sized for the busiest block, so this always fits.
+      list_.add(static_cast<int>(event.frame - firstFrame), event.bytes, event.byteCount);
+    }
+    plugin_.processBlock(list_.events(), blockSize);
+    onBlock(BlockReport{block, firstFrame, blockSize, list_.midiEvents(), plugin_.receivedEvents(),
+                        plugin_.droppedEvents()});
+  }
+}

@@ -1,0 +1,27 @@
+// Plays an event script through a plug-in block by block: each block's events
+// go to effProcessEvents with their offsets in the block, then the block is
+// processed, and what went in and came out is reported.
+#pragma once
+
+#include <functional>
+
+#include "host/BlockReport.h"
+#include "host/EventScript.h"
+#include "host/VstEventList.h"
+
+class HostedPlugin;
+
+class BlockRunner {
+ public:
+  // Sizes the event list for the script's busiest block. The script must
+  // have been read with the plug-in's block size.
+  BlockRunner(HostedPlugin& plugin, const EventScript& script);
+
+  // Runs script.blockCount() blocks, calling onBlock after each.
+  void run(const std::function<void(const BlockReport&)>& onBlock);
+
+ private:
+  HostedPlugin& plugin_;
+  const EventScript& script_;
+  VstEventList list_;
+};

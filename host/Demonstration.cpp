@@ -1,0 +1,22 @@
+#include "host/Demonstration.h"
+
+namespace Demonstration {
+
+std::vector<DemonstrationRun> runs() {
+  return {
+      {"Pedal cycle: pedal down, note 60 on and off in block 0; pedal up in block 1",
+       {},
+       "b0 B0 40 7F  # pedal (controller 64) down\n"
+       "b0 90 3C 64  # note-on 60, velocity 100\n"
+       "b0 80 3C 00  # note-off 60: held by the pedal\n"
+       "b1 B0 40 00  # pedal up: the held note-off goes out\n"},
+      {"Voice-buffer steal: Voice Buffer 2, Steal Notes on; note-ons 60, 62, 64, 65",
+       {"Voice Buffer=2", "Steal Notes=on"},
+       "0  90 3C 64  # note-on 60\n"
+       "16 90 3E 64  # note-on 62: the buffer is full\n"
+       "32 90 40 64  # note-on 64 takes the place of 60\n"
+       "48 90 41 64  # note-on 65 takes the place of 62\n"},
+  };
+}
+
+}  // namespace Demonstration

@@ -1,0 +1,30 @@
+// What the command line asked the host to do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/ParameterSetting.h"
+
+struct HostOptions {
+  static constexpr int kDefaultBlockSize = 64;
+  static constexpr int kMaxBlockSize = 8192;
+  static constexpr double kDefaultSampleRate = 44100.0;
+  static constexpr double kMaxSampleRate = 1000000.0;
+  static constexpr int kMaxPreset = 128;
+
+  bool help = false;
+  bool quiet = false;       // no table
+  bool listParams = false;  // list the parameters and stop
+  std::string modulePath;   // empty: the default module
+  std::optional<std::string> scriptPath;  // none: the demonstration; "-": standard input
+  int blockSize = kDefaultBlockSize;
+  double sampleRate = kDefaultSampleRate;
+  std::vector<ParameterSetting> settings;  // in command-line order
+  std::optional<int> preset;               // 1-based, as in the preset names
+  std::optional<std::string> loadBank;
+  std::optional<std::string> loadProgram;
+  std::optional<std::string> saveBank;
+  std::optional<std::string> saveProgram;
+};

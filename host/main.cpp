@@ -1,0 +1,35 @@
+// veltane-host: runs MIDI through a VST 2.x plug-in module from the command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "host/DefaultModulePath.h"
+#include "host/HostError.h"
+#include "host/HostSession.h"
+
+int main(int argc, char** argv) {
+  try {
+    HostOptions options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::cout << CommandLine::usage();
+      return kExitOk;
+    }
+    if (options.modulePath.empty()) options.modulePath = defaultModulePath();
+    HostSession(options, std::cout).run();
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "veltane-host: cannot write the output\n";
+      return kExitFailure;
+    }
+    return kExitOk;
+  } catch (const HostError& error) {
+    std::cout.flush();
+    std::cerr << "veltane-host: " << error.what() << '\n';
+    return error.exitCode();
+  } catch (const std::exception& error) {
+    std::cout.flush();
+    std::cerr << "veltane-host: " << error.what() << '\n';
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,76 @@
+#include "host/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "host/HostError.h"
+
+namespace {
+
+TEST(CommandLineTest, NoArgumentsMeansTheDemonstrationWithDefaults) {
+  const HostOptions options = CommandLine::parse({});
+  EXPECT_FALSE(options.help);
+  EXPECT_FALSE(options.quiet);
+  EXPECT_FALSE(options.listParams);
+  EXPECT_TRUE(options.modulePath.empty());
+  EXPECT_FALSE(options.scriptPath);
+  EXPECT_EQ(options.blockSize, 64);
+  EXPECT_EQ(options.sampleRate, 44100.0);
+  EXPECT_TRUE(options.settings.empty());
+  EXPECT_FALSE(options.preset);
+}
+
+TEST(CommandLineTest, ReadsEveryOptionInBothSpellings) {
+  const HostOptions options = CommandLine::parse({
+      "--module", "/m/Veltane.so", "--script=-", "--block-size", "8192", "--sample-rate=48000.5",
+      "--set", "Voice Buffer=2", "--set=Steal Notes=on", "--preset", "128", "--load-bank", "in.bank",
+      "--load-program=in.prog", "--save-bank", "out.bank", "--save-program", "out.prog", "--quiet",
+      "--list-params", "--help",
+  });
+  EXPECT_EQ(options.modulePath, "/m/Veltane.so");
+  EXPECT_EQ(options.scriptPath, "-");
+  EXPECT_EQ(options.blockSize, 8192);
+  EXPECT_EQ(options.sampleRate, 48000.5);
+  ASSERT_EQ(options.settings.size(), 2u);
+  EXPECT_EQ(options.settings[0].name, "Voice Buffer");
+  EXPECT_EQ(options.settings[1].name, "Steal Notes");
+  EXPECT_EQ(options.settings[1].form, ParameterSetting::Form::on);
+  EXPECT_EQ(options.preset, 128);
+  EXPECT_EQ(options.loadBank, "in.bank");
+  EXPECT_EQ(options.loadProgram, "in.prog");
+  EXPECT_EQ(options.saveBank, "out.bank");
+  EXPECT_EQ(options.saveProgram, "out.prog");
+  EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.listParams);
+  EXPECT_TRUE(options.help);
+}
+
+TEST(CommandLineTest, RejectsBadOptionsWithAUsageError) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--block-size", "0"}, "--block-size takes a number from 1 to 8192, not '0'"},
+      {{"--block-size", "8193"}, "--block-size takes a number from 1 to 8192"},
+      {{"--block-size", "64k"}, "--block-size takes a number"},
+      {{"--sample-rate", "0"}, "--sample-rate takes a number from 1 to 1000000"},
+      {{"--sample-rate", "nan"}, "--sample-rate takes a number"},
+      {{"--preset", "0"}, "--preset takes a number from 1 to 128"},
+      {{"--preset", "129"}, "--preset takes a number from 1 to 128"},
+      {{"--module"}, "--module needs a value"},
+      {{"--module="}, "--module needs a path"},
+      {{"--quiet=yes"}, "--quiet takes no value"},
+      {{"--set", "Sustain"}, "expected NAME=VALUE"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-q"}, "unknown option -q"},
+      {{"script.txt"}, "unexpected argument 'script.txt'"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(arguments[0]);
+    try {
+      CommandLine::parse(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.exitCode(), kExitUsage);
+      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
