@@ -1,20 +1,146 @@
 #include "editor/OrvoPluginEditor.h"
 
+#include "core/VSTPlugin.h"
+#include "editor/OrvoPluginEditorWindow.h"
+#include "editor/OrvoPluginPanel.h"
+
+namespace {
+
+// The size a window gets by a host of kind 10, around the editor's rectangle.
+constexpr int kFrameExtraWidth = 8;
+constexpr int kFrameExtraHeight = 48;
+// The growth of the host's windows for a host of kind 8.
+constexpr int kOldHostExtraWidth = 6;
+constexpr int kOldHostExtraHeight = 25;
+
+}  // namespace
+
 OrvoPluginEditor::OrvoPluginEditor(VSTPlugin* plugin, const char* /*moduleDirectory*/, const char* /*moduleName*/)
     : OrvoPluginVstEditor(plugin) {
   ids.reset();
 }
 
-OrvoPluginEditor::~OrvoPluginEditor() = default;
+OrvoPluginEditor::~OrvoPluginEditor() {
+  if (isOpen) close();
+}
 
-bool OrvoPluginEditor::open(void* /*parent*/) {
-  // No window toolkit in this build: the host is told the editor did not open.
-  return false;
+bool OrvoPluginEditor::open(void* parent) {
+  if (isOpen) close();
+  natives = std::make_unique<NativeWindows>();
+  if (!openWindow(parent)) {
+    natives.reset();
+    return false;
+  }
+  ids.reset();
+  panelWindow = new OrvoPluginPanel(this);
+  detectHost();
+  hostWindow = reinterpret_cast<NativeWindow>(parent);
+  if (hostKind == hostEnergyXT) {
+    if (NativeWindow focused = natives->focusedWindow()) hostWindow = focused;
+  }
+  if (firstOpen) {
+    rect = {0, 0, kNarrowHeight, kNarrowWidth};
+    width = kNarrowWidth;
+    height = kNarrowHeight;
+    firstOpen = false;
+  } else {
+    rect.right = static_cast<VstInt16>(width);
+    rect.bottom = static_cast<VstInt16>(height);
+  }
+  fitWindow();
+  panelWindow->Create(window, 9999, wxDefaultPosition, wxSize(width, height), wxCLIP_CHILDREN | wxBORDER_NONE);
+  panelWindow->Show();
+  beginNotices();
+  return true;
 }
 
 void OrvoPluginEditor::close() {
-  // A close without an open (some hosts send one) leaves the rectangle alone.
+  // A close without an open (some hosts send one) leaves everything alone.
   if (!isOpen) return;
   endNotices();
   rect = {0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
+  closeWindow();
+  panelWindow = nullptr;
+  hostWindow = 0;
+  if (natives) natives->flush();
+  natives.reset();
+}
+
+void OrvoPluginEditor::refresh() {
+  if (!isOpen) return;
+  if (window) window->Refresh(true);
+  if (panelWindow) panelWindow->Refresh(true);
+}
+
+void OrvoPluginEditor::fitWindow() {
+  if (window) window->SetSize(width, height);
+}
+
+void OrvoPluginEditor::detectHost() {
+  if (!plugin) return;
+  char product[128] = {};
+  plugin->getHostProductString(product);
+  product[sizeof(product) - 1] = 0;
+  hostKind = hostKindFromProduct(product, plugin->getHostVendorVersion());
+  if (hostKind != hostOther || !natives) return;
+  // No product named: look for the host's frame windows above ours.
+  for (NativeWindow w = natives->parentOf(reinterpret_cast<NativeWindow>(parentWindow)); w;
+       w = natives->parentOf(w)) {
+    if (!natives->isFrame(w)) continue;
+    hostKind = hostKindFromWindowClass(natives->classNameOf(w).c_str());
+    if (hostKind != hostOther) return;
+  }
+}
+
+void OrvoPluginEditor::setSize(int newWidth, int newHeight) {
+  rect.right = static_cast<VstInt16>(newWidth);
+  rect.bottom = static_cast<VstInt16>(newHeight);
+  width = newWidth;
+  height = newHeight;
+  fitWindow();
+  if (hostKind == hostSamplitude && natives) {
+    const NativeWindow parent = reinterpret_cast<NativeWindow>(parentWindow);
+    const int frameWidth = newWidth - rect.left + kFrameExtraWidth;
+    const int frameHeight = newHeight - rect.top + kFrameExtraHeight;
+    natives->resize(parent, frameWidth, frameHeight);
+    natives->resize(natives->parentOf(parent), frameWidth, frameHeight);
+  }
+  if (plugin) plugin->sizeWindow(rect.right, rect.bottom);
+  refresh();
+}
+
+void OrvoPluginEditor::resizeBy(int dx, int dy) {
+  if (!plugin) {
+    refresh();
+    return;
+  }
+  if (plugin->canHostDo("sizeWindow") == 1) {
+    rect.bottom = static_cast<VstInt16>(rect.bottom + dy);
+    rect.right = static_cast<VstInt16>(rect.right + dx);
+    width += dx;
+    height += dy;
+    setSize(rect.right, rect.bottom);
+    refresh();
+    return;
+  }
+  const NativeWindow parent = reinterpret_cast<NativeWindow>(parentWindow);
+  if (natives) {
+    natives->clientSize(hostWindow, hostClientRect.width, hostClientRect.height);
+    natives->clientSize(parent, parentClientRect.width, parentClientRect.height);
+    if (hostKind == hostCubaseOld) {
+      natives->resize(parent, parentClientRect.width + dx + kOldHostExtraWidth,
+                      parentClientRect.height + dy + kOldHostExtraHeight);
+      natives->resize(hostWindow, hostClientRect.width + dx + kOldHostExtraWidth,
+                      hostClientRect.height + dy + kOldHostExtraHeight);
+    } else {
+      natives->resize(parent, rect.right - rect.left + dx, rect.bottom - rect.top + dy);
+    }
+  }
+  rect.bottom = static_cast<VstInt16>(rect.bottom + dy);
+  rect.right = static_cast<VstInt16>(rect.right + dx);
+  width += dx;
+  height += dy;
+  fitWindow();
+  plugin->sizeWindow(rect.right, rect.bottom);
+  refresh();
 }

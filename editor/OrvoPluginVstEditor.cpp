@@ -1,6 +1,8 @@
 #include "editor/OrvoPluginVstEditor.h"
 
 #include "core/VSTPlugin.h"
+#include "editor/OrvoPluginEditorWindow.h"
+#include "editor/Toolkit.h"
 
 OrvoPluginVstEditor::OrvoPluginVstEditor(VSTPlugin* plugin) : AEffEditor(plugin), plugin(plugin) {
   for (std::atomic<uint8_t>& flag : dirty) flag.store(0, std::memory_order_relaxed);
@@ -20,6 +22,7 @@ bool OrvoPluginVstEditor::getRect(ERect** out) {
 }
 
 void OrvoPluginVstEditor::idle() {
+  serviceToolkitEvents();
   // A full refresh makes single notices of the same idle redundant.
   if (updatePending.exchange(0, std::memory_order_relaxed)) {
     update();
@@ -61,6 +64,27 @@ void OrvoPluginVstEditor::notifyPanel() {
 }
 
 void OrvoPluginVstEditor::postNotifyPanel() { notifyPending.store(1, std::memory_order_relaxed); }
+
+bool OrvoPluginVstEditor::openWindow(void* parent) {
+  if (!parent || !startToolkit()) return false;
+  auto* created = new OrvoPluginEditorWindow(nullptr, 9998, wxDefaultPosition, wxDefaultSize,
+                                             wxBORDER_NONE | wxWANTS_CHARS);
+  if (!created->adopt(reinterpret_cast<NativeWindow>(parent))) {
+    delete created;
+    return false;
+  }
+  window = created;
+  parentWindow = parent;
+  return true;
+}
+
+void OrvoPluginVstEditor::closeWindow() {
+  // Destroyed now rather than at the next idle, which may never come.
+  destroyToolkitWindow(window);
+  window = nullptr;
+  panel = nullptr;
+  parentWindow = nullptr;
+}
 
 void OrvoPluginVstEditor::beginNotices() {
   if (plugin) plugin->editorMuted.store(false, std::memory_order_relaxed);

@@ -11,6 +11,7 @@
 #include "editor/EditorPanel.h"
 #include "vst/AEffEditor.h"
 
+class OrvoPluginEditorWindow;
 class VSTPlugin;
 
 class OrvoPluginVstEditor : public AEffEditor {
@@ -22,6 +23,8 @@ class OrvoPluginVstEditor : public AEffEditor {
   ~OrvoPluginVstEditor() override;
 
   bool getRect(ERect** out) override;
+  // Lets the toolkit handle its pending events, then hands the flagged
+  // notices to the panel.
   void idle() override;
   // Re-reads everything at once, if open.
   void update() override;
@@ -44,6 +47,13 @@ class OrvoPluginVstEditor : public AEffEditor {
   bool opened() const { return isOpen; }
 
  protected:
+  // The first step of every open: wraps the host's window in the editor
+  // window. False when the toolkit or the host's window cannot be used.
+  bool openWindow(void* parent);
+  // The last step of every close: destroys the editor window, which takes
+  // the panel and every control with it, and leaves the host's window alone.
+  void closeWindow();
+
   // The steps that every open ends with, once the panel exists: the core
   // starts sending notices and the first idle refreshes everything.
   void beginNotices();
@@ -57,6 +67,7 @@ class OrvoPluginVstEditor : public AEffEditor {
   VSTPlugin* plugin;
   std::atomic<int> updatePending{0};
   std::atomic<uint8_t> dirty[kDirtyCount];
+  OrvoPluginEditorWindow* window = nullptr;
   EditorPanel* panel = nullptr;
   ERect rect;
 };

@@ -1,0 +1,3 @@
+#include "editor/MyDllApp.h"
+
+MyDllApp::~MyDllApp() = default;

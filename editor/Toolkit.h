@@ -1,0 +1,29 @@
+// The window toolkit inside the plug-in module: started on the thread that
+// first opens an editor, serviced on the host's idle calls, and stopped when
+// the module goes away. Loading the module and processing MIDI never touch it,
+// so the plug-in works the same without a display or without an editor.
+#pragma once
+
+// Starts the toolkit if it is not running yet; on the calling thread, which
+// from then on is the toolkit's thread. Returns whether the toolkit can be
+// used from the calling thread: false without a display, in a process whose
+// host runs an incompatible toolkit, after a failed start, or on any thread
+// but the one that started it.
+bool startToolkit();
+
+// Whether the toolkit runs and the calling thread is its thread.
+bool toolkitUsableHere();
+
+// Lets the toolkit handle what is pending: the window system's events, then
+// the toolkit's pending and idle events. Never blocks.
+void serviceToolkitEvents();
+
+// Destroys a toolkit window with all its children at once, and makes sure the
+// window system has seen it before returning: a host may destroy its own
+// window right after closing the editor.
+class wxWindow;
+void destroyToolkitWindow(wxWindow* window);
+
+// Whether the host process already runs the older toolkit generation, which
+// cannot share a process with ours.
+bool hostRunsIncompatibleToolkit();

@@ -1,0 +1,206 @@
+// The toolkit's life inside the module, for wxGTK.
+//
+// Nothing happens at load: a host may load the module to scan it, without a
+// display, or on a thread that is not its GUI thread. The toolkit starts the
+// first time an editor opens, on that thread, and only that thread may use it
+// afterwards. Once started, the module stays resident, since the toolkit
+// cannot be started twice in one process, and the toolkit is stopped when
+// the process unloads the module at its end.
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <link.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/thread.h>
+#include <wx/window.h>
+
+#include "editor/ModuleLocation.h"
+#include "editor/MyDllApp.h"
+#include "editor/Toolkit.h"
+
+namespace {
+
+enum class ToolkitState {
+  stopped,   // never started
+  running,   // started by this module
+  borrowed,  // the host is a toolkit application itself: its application object serves
+  failed,    // could not start; the editor stays unavailable
+};
+
+ToolkitState state = ToolkitState::stopped;
+pthread_t toolkitThread;
+
+// The argument vector handed to the toolkit: the module's path and a null.
+// It lives as long as the process, as the toolkit may keep pointers into it.
+char* argumentVector[2];
+char modulePath[kModuleDirectorySize + kModuleNameSize + 8];
+
+wxAppConsole* createApplication() { return new MyDllApp; }
+
+int findOlderGtk(dl_phdr_info* info, size_t, void* found) {
+  if (info->dlpi_name && std::strstr(info->dlpi_name, "libgtk-x11-2.0")) *static_cast<bool*>(found) = true;
+  return 0;
+}
+
+// Keeps the module loaded for the rest of the process.
+void stayResident() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&stayResident), &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+bool displayReachable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+// The window system's error handler is one per process. The toolkit installs
+// its own, which ends the process on any error it did not expect, such as a
+// request for a window the host has just destroyed. Errors on the toolkit's
+// connection are therefore always trapped, and errors on the host's own
+// connections go to whatever handler the host had before.
+XErrorHandler hostErrorHandler = nullptr;
+XErrorHandler toolkitErrorHandler = nullptr;
+Display* toolkitDisplay = nullptr;
+
+int routeError(Display* display, XErrorEvent* event) {
+  if (display == toolkitDisplay) return toolkitErrorHandler ? toolkitErrorHandler(display, event) : 0;
+  return hostErrorHandler ? hostErrorHandler(display, event) : 0;
+}
+
+void trapToolkitErrors() {
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return;
+  toolkitDisplay = gdk_x11_display_get_xdisplay(gdkDisplay);
+  // Never popped: every error the toolkit does not trap itself lands here.
+  gdk_x11_display_error_trap_push(gdkDisplay);
+  toolkitErrorHandler = XSetErrorHandler(routeError);
+}
+
+void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// Our toolkit's libraries must not write to the host's console.
+void silenceToolkitMessages() {
+  for (const char* domain : {"Gtk", "Gdk", "GLib-GObject", "GLib-GIO", "Pango", "GdkPixbuf", "Atk", "dbind"})
+    g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                      ignoreMessage, nullptr);
+}
+
+bool startOwnToolkit() {
+  const bool gtkAlreadyUp = gdk_display_get_default() != nullptr;
+  if (!gtkAlreadyUp) {
+    // The host's windows are X11 windows, also in a Wayland session, and the
+    // host's locale is the host's business.
+    gdk_set_allowed_backends("x11");
+    gtk_disable_setlocale();
+    silenceToolkitMessages();
+  }
+  std::strncpy(modulePath, moduleDirectory(), sizeof(modulePath) - 1);
+  std::strncat(modulePath, moduleName(), sizeof(modulePath) - std::strlen(modulePath) - 1);
+  argumentVector[0] = modulePath;
+  argumentVector[1] = nullptr;
+  int argumentCount = 1;
+  // The handler the host had, to hand its errors back to later.
+  hostErrorHandler = XSetErrorHandler(nullptr);
+  XSetErrorHandler(hostErrorHandler);
+
+  wxLog::EnableLogging(false);
+  wxApp::SetInitializerFunction(createApplication);
+  const bool started = wxEntryStart(argumentCount, argumentVector);
+  if (started && !wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    wxLog::EnableLogging(true);
+    return false;
+  }
+  wxLog::EnableLogging(true);
+  if (!started) return false;
+  trapToolkitErrors();
+  // Assertion reports would open dialogs inside the host.
+  wxSetAssertHandler(nullptr);
+  if (auto* app = dynamic_cast<wxApp*>(wxTheApp)) app->SetExitOnFrameDelete(false);
+  return true;
+}
+
+// Runs at the process's end. It is registered once the toolkit has started,
+// so it runs before the toolkit's own static objects go away.
+void stopToolkit() {
+  // Only the toolkit's own thread may stop it; at the process's end that is
+  // normally the thread that ran it. Otherwise it is left as it is.
+  if (state != ToolkitState::running || !pthread_equal(toolkitThread, pthread_self())) return;
+  state = ToolkitState::stopped;
+  if (wxTheApp) wxTheApp->OnExit();
+  wxEntryCleanup();
+}
+
+}  // namespace
+
+bool hostRunsIncompatibleToolkit() {
+  bool found = dlsym(RTLD_DEFAULT, "gtk_object_get_type") != nullptr;
+  if (!found) dl_iterate_phdr(findOlderGtk, &found);
+  return found;
+}
+
+bool toolkitUsableHere() {
+  return (state == ToolkitState::running || state == ToolkitState::borrowed) &&
+         pthread_equal(toolkitThread, pthread_self());
+}
+
+bool startToolkit() {
+  switch (state) {
+    case ToolkitState::running:
+    case ToolkitState::borrowed:
+      return pthread_equal(toolkitThread, pthread_self());
+    case ToolkitState::failed:
+      return false;
+    case ToolkitState::stopped:
+      break;
+  }
+  // Two generations of the toolkit in one process hang it: no editor then.
+  if (hostRunsIncompatibleToolkit()) {
+    state = ToolkitState::failed;
+    return false;
+  }
+  if (wxTheApp) {
+    if (!wxThread::IsMain()) return false;
+    state = ToolkitState::borrowed;
+    toolkitThread = pthread_self();
+    return true;
+  }
+  // Without a display there is no editor now; one may appear later.
+  if (!displayReachable()) return false;
+  if (!startOwnToolkit()) {
+    state = ToolkitState::failed;
+    return false;
+  }
+  stayResident();
+  state = ToolkitState::running;
+  toolkitThread = pthread_self();
+  std::atexit(stopToolkit);
+  return true;
+}
+
+void destroyToolkitWindow(wxWindow* window) {
+  if (!window) return;
+  delete window;
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+}
+
+void serviceToolkitEvents() {
+  // A host that is a toolkit application runs the toolkit's loop itself.
+  if (state != ToolkitState::running || !pthread_equal(toolkitThread, pthread_self())) return;
+  // Bounded, so that a flood of events never holds up the host's idle call.
+  for (int i = 0; i < 1000 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  if (wxTheApp) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}

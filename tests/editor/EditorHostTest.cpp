@@ -1,0 +1,165 @@
+// The editor as a Linux host sees it: the built module, opened into an X11
+// window that the test owns, driven only through the effect record.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "tests/support/TestHost.h"
+#include "tests/support/X11TestWindow.h"
+
+namespace {
+
+ERect rectOf(TestHost& host) {
+  ERect* rect = nullptr;
+  host.dispatch(effEditGetRect, 0, 0, &rect);
+  return rect ? *rect : ERect{-1, -1, -1, -1};
+}
+
+class EditorHost : public ::testing::Test {
+ protected:
+  void idle() { host.dispatch(effEditIdle); }
+
+  // The editor's window inside the host's window, once the toolkit showed it.
+  Window waitForEditor() {
+    Window found = 0;
+    X11TestWindow::waitFor([&] { idle(); }, [&] {
+      const std::vector<Window> children = hostWindow.children();
+      found = children.size() == 1 && hostWindow.isMapped(children[0]) ? children[0] : 0;
+      return found != 0;
+    });
+    return found;
+  }
+
+  TestModule module;
+  TestHost host{module};
+  X11TestWindow hostWindow{600, 400};
+};
+
+TEST_F(EditorHost, OpensInsideTheHostsWindowAtTheRightSize) {
+  ERect before = rectOf(host);
+  EXPECT_EQ(before.right, 289);
+  EXPECT_EQ(before.bottom, 169);
+
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+  const Window editor = waitForEditor();
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(hostWindow.sizeOf(editor), std::make_pair(290, 170));
+  ERect open = rectOf(host);
+  EXPECT_EQ(open.top, 0);
+  EXPECT_EQ(open.left, 0);
+  EXPECT_EQ(open.right, 290);
+  EXPECT_EQ(open.bottom, 170);
+  // The panel paints its dark grey surface.
+  EXPECT_TRUE(X11TestWindow::waitFor([&] { idle(); }, [&] { return hostWindow.pixel(145, 85) == 0x4D5154; }))
+      << std::hex << hostWindow.pixel(145, 85);
+
+  host.dispatch(effEditClose);
+  EXPECT_TRUE(hostWindow.exists());
+  EXPECT_TRUE(hostWindow.children().empty());
+  ERect after = rectOf(host);
+  EXPECT_EQ(after.right, 290);
+  EXPECT_EQ(after.bottom, 170);
+}
+
+TEST_F(EditorHost, SurvivesManyOpenAndCloseCycles) {
+  for (int cycle = 0; cycle < 25; ++cycle) {
+    X11TestWindow fresh(400, 300);
+    X11TestWindow& target = cycle % 2 ? fresh : hostWindow;
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, target.handle()), 1) << cycle;
+    ASSERT_TRUE(X11TestWindow::waitFor([&] { idle(); }, [&] { return target.children().size() == 1; })) << cycle;
+    host.dispatch(effEditClose);
+    ASSERT_TRUE(target.children().empty()) << cycle;
+    ASSERT_TRUE(target.exists()) << cycle;
+  }
+  // MIDI keeps working through all of it.
+  host.setParameter(6, 1.0f);
+  EXPECT_EQ(host.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}), (std::vector<Midi>{{0x90, 60, 100}}));
+}
+
+TEST_F(EditorHost, TwoInstancesWithEditorsOpenAtOnce) {
+  TestHost second(module);
+  X11TestWindow secondWindow(300, 200);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+  ASSERT_EQ(second.dispatch(effEditOpen, 0, 0, secondWindow.handle()), 1);
+  ASSERT_TRUE(X11TestWindow::waitFor([&] { idle(); second.dispatch(effEditIdle); },
+                                     [&] { return hostWindow.children().size() == 1 &&
+                                                  secondWindow.children().size() == 1; }));
+  host.dispatch(effEditClose);
+  second.dispatch(effEditIdle);
+  EXPECT_EQ(secondWindow.children().size(), 1u);
+  EXPECT_TRUE(hostWindow.children().empty());
+}
+
+TEST_F(EditorHost, DeletingThePluginWithItsEditorOpenLeavesNoWindow) {
+  auto* extra = new TestHost(module);
+  X11TestWindow window(300, 200);
+  ASSERT_EQ(extra->dispatch(effEditOpen, 0, 0, window.handle()), 1);
+  ASSERT_TRUE(X11TestWindow::waitFor([&] { extra->dispatch(effEditIdle); },
+                                     [&] { return window.children().size() == 1; }));
+  delete extra;  // effClose without effEditClose
+  EXPECT_TRUE(window.children().empty());
+  EXPECT_TRUE(window.exists());
+}
+
+TEST_F(EditorHost, RefusesWindowsThatAreNotThereAndOtherThreads) {
+  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7ffffff0)), 0);
+  // The toolkit belongs to the thread that started it.
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+  host.dispatch(effEditClose);
+  VstIntPtr fromOtherThread = -1;
+  std::thread other([&] { fromOtherThread = host.dispatch(effEditOpen, 0, 0, hostWindow.handle()); });
+  other.join();
+  EXPECT_EQ(fromOtherThread, 0);
+  EXPECT_TRUE(hostWindow.children().empty());
+  host.dispatch(effEditClose);
+}
+
+// The cases that need a process of their own: a host without a display, and
+// a host that runs the older toolkit generation. The death-test machinery
+// runs them in a freshly started copy of this program, where no toolkit has
+// been started yet.
+void expectMidiStillWorks(TestHost& host) {
+  if (host.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}) != std::vector<Midi>{{0x90, 60, 100}}) _exit(3);
+  if (host.run({{0xB0, 64, 0}}) != std::vector<Midi>{{0x80, 60, 0}}) _exit(4);
+}
+
+TEST(EditorWithoutDisplay, ModuleLoadsProcessesAndRefusesTheEditor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        TestModule module;
+        TestHost host(module);
+        if (host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x200001)) != 0) _exit(2);
+        host.dispatch(effEditIdle);
+        host.dispatch(effEditClose);
+        expectMidiStillWorks(host);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EditorInOlderToolkitHost, RefusesTheEditorInsteadOfHanging) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        void* gtk2 = dlopen("libgtk-x11-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        if (!gtk2) _exit(10);
+        auto initCheck = reinterpret_cast<int (*)(int*, char***)>(dlsym(gtk2, "gtk_init_check"));
+        if (!initCheck || !initCheck(nullptr, nullptr)) _exit(11);
+        X11TestWindow window(300, 200);
+        TestModule module;
+        TestHost host(module);
+        if (host.dispatch(effEditOpen, 0, 0, window.handle()) != 0) _exit(2);
+        host.dispatch(effEditIdle);
+        expectMidiStillWorks(host);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
