@@ -11,10 +11,9 @@ bool PublishedNotes::read(NoteSnapshot& out) const {
     const uint32_t before = noteLock.load(std::memory_order_acquire);
     if (before & 1u) continue;
     NoteSnapshot copy;
-    for (int i = 0; i < 128; ++i) copy.notes[i] = notes[i].load(std::memory_order_relaxed);
-    copy.soundingCount = soundingCount.load(std::memory_order_relaxed);
-    copy.sustainedCount = sustainedCount.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    for (int i = 0; i < 128; ++i) copy.notes[i] = notes[i].load(std::memory_order_acquire);
+    copy.soundingCount = soundingCount.load(std::memory_order_acquire);
+    copy.sustainedCount = sustainedCount.load(std::memory_order_acquire);
     if (noteLock.load(std::memory_order_relaxed) == before) {
       out = copy;
       return true;

@@ -4,7 +4,9 @@
 //
 // The audio thread never waits: it bumps a sequence counter to an odd value,
 // writes, and bumps it back to even. A reader copies everything and keeps the
-// copy only if the counter was even and unchanged across the copy.
+// copy only if the counter was even and unchanged across the copy. The data
+// are written with release and read with acquire order, so that a reader that
+// sees any value of a newer change also sees the counter that announced it.
 #pragma once
 
 #include <atomic>
@@ -21,14 +23,11 @@ class PublishedNotes {
   PublishedNotes();
 
   // Writer side, audio thread only.
-  void beginChange() {
-    noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-  }
-  void setNote(int slot, int note) { notes[slot].store(static_cast<int8_t>(note), std::memory_order_relaxed); }
+  void beginChange() { noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void setNote(int slot, int note) { notes[slot].store(static_cast<int8_t>(note), std::memory_order_release); }
   void setCounts(int32_t sounding, int32_t sustained) {
-    soundingCount.store(sounding, std::memory_order_relaxed);
-    sustainedCount.store(sustained, std::memory_order_relaxed);
+    soundingCount.store(sounding, std::memory_order_release);
+    sustainedCount.store(sustained, std::memory_order_release);
   }
   void endChange() { noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 

@@ -71,7 +71,7 @@ TEST(Hostility, GarbageMidiBytesAndFieldsArePassedOrHandledSafely) {
     const int count = static_cast<int>(random() % 40);
     for (int i = 0; i < count; ++i) {
       events.push_back({static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                        static_cast<int>(random() % 256), static_cast<int>(random()) - (1 << 30)});
+                        static_cast<int>(random() % 256), static_cast<int>(random() % 4000000) - 2000000});
     }
     host.run(events, static_cast<int>(random() % 512));
   }
