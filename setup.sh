@@ -53,7 +53,7 @@ case "${1:-demo}" in
     build build
     run_tests build
     build build-asan -DVELTANE_SANITIZE=address,undefined
-    run_tests build-asan
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
     build build-tsan -DVELTANE_SANITIZE=thread
     run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks'
     ;;

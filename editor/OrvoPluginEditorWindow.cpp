@@ -4,7 +4,11 @@ OrvoPluginEditorWindow::OrvoPluginEditorWindow(wxWindow* /*parent*/, wxWindowID 
                                                const wxSize& size, long /*style*/)
     : requestedSize(size), requestedId(id) {}
 
-OrvoPluginEditorWindow::~OrvoPluginEditorWindow() = default;
+OrvoPluginEditorWindow::~OrvoPluginEditorWindow() {
+  // The panel and the controls go first, while logging is still off here, so
+  // that the setting from before the window is the one that stays.
+  DestroyChildren();
+}
 
 bool OrvoPluginEditorWindow::adopt(NativeWindow hostWindow) {
   if (!Create(static_cast<wxNativeContainerWindowId>(hostWindow))) return false;
