@@ -17,22 +17,23 @@ NoteKey keyOf(const VstMidiEvent& event) {
 
 // An event derived from an incoming one keeps all its fields but the first three MIDI bytes.
 void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int data1, int data2) {
-  VstMidiEvent event = source;
-  event.midiData[0] = static_cast<unsigned char>(status);
-  event.midiData[1] = static_cast<unsigned char>(data1);
-  event.midiData[2] = static_cast<unsigned char>(data2);
-  output.push(event);
+  VstMidiEvent* event = output.claim();
+  if (!event) return;
+  *event = source;
+  event->midiData[0] = static_cast<unsigned char>(status);
+  event->midiData[1] = static_cast<unsigned char>(data1);
+  event->midiData[2] = static_cast<unsigned char>(data2);
 }
 
 // An event of the plug-in's own: offset 0 and every other field zero.
 void pushNoteOffFromTemplate(EventRing& output, int channel, int note) {
-  VstMidiEvent event;
-  std::memset(&event, 0, sizeof(event));
-  event.type = kVstMidiType;
-  event.byteSize = 24;
-  event.midiData[0] = static_cast<unsigned char>(0x80 + channel);
-  event.midiData[1] = static_cast<unsigned char>(note);
-  output.push(event);
+  VstMidiEvent* event = output.claim();
+  if (!event) return;
+  std::memset(event, 0, sizeof(*event));
+  event->type = kVstMidiType;
+  event->byteSize = 24;
+  event->midiData[0] = static_cast<unsigned char>(0x80 + channel);
+  event->midiData[1] = static_cast<unsigned char>(note);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ class PublishedNotes {
   PublishedNotes();
 
   // Writer side, audio thread only.
-  void beginChange() { noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void beginChange() { noteLock.store(++writerSequence, std::memory_order_relaxed); }
   void setNote(int slot, int note) { notes[slot].store(static_cast<int8_t>(note), std::memory_order_release); }
   void setCounts(int32_t sounding, int32_t sustained) {
     soundingCount.store(sounding, std::memory_order_release);
     sustainedCount.store(sustained, std::memory_order_release);
   }
-  void endChange() { noteLock.store(noteLock.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+  void endChange() { noteLock.store(++writerSequence, std::memory_order_release); }
 
   // Any thread. Fills out with a state the tables had between two changes and
   // returns true; returns false, leaving out as it was, if the writer kept
@@ -39,6 +39,7 @@ class PublishedNotes {
  private:
   // The sequence counter: odd while the audio thread is changing the tables.
   std::atomic<uint32_t> noteLock{0};
+  uint32_t writerSequence = 0;  // the audio thread's own copy of the counter
   std::atomic<int8_t> notes[128];
   std::atomic<int32_t> soundingCount{0};
   std::atomic<int32_t> sustainedCount{0};

@@ -64,7 +64,12 @@ void VSTPlugin::passAudio(float** inputs, float** outputs, VstInt32 sampleFrames
 }
 
 void VSTPlugin::processMidiQueue() {
-  while (!inputQueue.empty()) handleEvent(inputQueue.pop());
+  // Nothing is queued for input while the queue is drained, so each event
+  // is handled where it lies.
+  while (!inputQueue.empty()) {
+    handleEvent(inputQueue.front());
+    inputQueue.dropFront();
+  }
   endOfBlock();
 }
 
@@ -134,7 +139,7 @@ void VSTPlugin::passThrough(const VstMidiEvent& event) {
 }
 
 void VSTPlugin::endOfBlock() {
-  if (releasePending.exchange(false, std::memory_order_relaxed)) {
+  if (releasePending.load(std::memory_order_relaxed) && releasePending.exchange(false, std::memory_order_relaxed)) {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);
     notifyEditor(kNoteStateIndex);
@@ -157,15 +162,13 @@ void VSTPlugin::sendMidiPanic() {
 }
 
 void VSTPlugin::sendOutputEvents() {
-  int count = 0;
-  while (!outputQueue.empty()) {
-    outputStorage[count] = outputQueue.pop();
-    outputEvents.events[count] = reinterpret_cast<VstEvent*>(&outputStorage[count]);
-    ++count;
-  }
+  // The output queue is cleared after every call, so its events lie in order from its first slot.
+  const int count = outputQueue.size();
+  for (int i = 0; i < count; ++i) outputEvents.events[i] = reinterpret_cast<VstEvent*>(outputQueue.slot(i));
   outputEvents.numEvents = count;
   outputEvents.reserved = 0;
   if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());
+  outputQueue.clear();
 }
 
 void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {

@@ -15,7 +15,6 @@ const char kVendorDomain[] = "veltane.example";
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kPresetCount, kParameterCount) {
   for (int i = 0; i < kPresetCount; ++i) presets[i] = defaultPreset(i);
   std::memset(&outputEvents, 0, sizeof(outputEvents));
-  std::memset(outputStorage, 0, sizeof(outputStorage));
   std::memset(chunkCopy, 0, sizeof(chunkCopy));
 
   setUniqueID(fourCharCode('O', 'V', 'L', 'T'));

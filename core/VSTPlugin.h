@@ -8,6 +8,7 @@
 #include "core/EventRing.h"
 #include "core/NoteTables.h"
 #include "core/PresetRecord.h"
+#include "core/Relaxed.h"
 #include "vst/AudioEffectX.h"
 
 class OrvoPluginVstEditor;
@@ -76,9 +77,9 @@ class VSTPlugin : public AudioEffectX {
  private:
   // The current preset's number; always 0-127.
   int getProgramIndex() const { return curProgram.load(std::memory_order_relaxed) & (kPresetCount - 1); }
-  const PresetRecord& currentPreset() const;
-  PresetRecord& currentPreset();
-  bool presetFlag(uint8_t PresetRecord::*flag) const;
+  const PresetRecord& currentPreset() const { return presets[getProgramIndex()]; }
+  PresetRecord& currentPreset() { return presets[getProgramIndex()]; }
+  bool presetFlag(uint8_t PresetRecord::*flag) const { return relaxedLoad(currentPreset().*flag) != 0; }
   void setFlagInAllPresets(uint8_t PresetRecord::*flag, uint8_t value);
   void notifyEditor(VstInt32 index);
   void postEditorUpdate();
@@ -93,8 +94,8 @@ class VSTPlugin : public AudioEffectX {
   NoteTables notes;
   EventRing inputQueue;
   EventRing outputQueue;
+  // The list handed to the host; it points into outputQueue's slots.
   VstEventsBlock<EventRing::kCapacity> outputEvents;
-  VstMidiEvent outputStorage[EventRing::kCapacity];
   // The copy getChunk hands to the host; valid until the next getChunk.
   PresetRecord chunkCopy[kPresetCount];
   OrvoPluginVstEditor* noticeEditor = nullptr;

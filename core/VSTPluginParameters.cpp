@@ -30,11 +30,6 @@ void writeText(const char* value, char* text) { std::memcpy(text, value, std::st
 
 }  // namespace
 
-const PresetRecord& VSTPlugin::currentPreset() const { return presets[getProgramIndex()]; }
-
-PresetRecord& VSTPlugin::currentPreset() { return presets[getProgramIndex()]; }
-
-bool VSTPlugin::presetFlag(uint8_t PresetRecord::*flag) const { return relaxedLoad(currentPreset().*flag) != 0; }
 
 void VSTPlugin::setFlagInAllPresets(uint8_t PresetRecord::*flag, uint8_t value) {
   for (PresetRecord& preset : presets) relaxedStore(preset.*flag, value);

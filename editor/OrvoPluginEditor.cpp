@@ -72,6 +72,10 @@ void OrvoPluginEditor::refresh() {
   if (panelWindow) panelWindow->Refresh(true);
 }
 
+void OrvoPluginEditor::returnFocus() {
+  if (isOpen && natives) natives->giveFocus(hostWindow);
+}
+
 void OrvoPluginEditor::fitWindow() {
   if (window) window->SetSize(width, height);
 }

@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "Data/id.h"
+#include "controls/FocusReturn.h"
 #include "editor/HostKind.h"
 #include "editor/NativeWindows.h"
 #include "editor/OrvoPluginVstEditor.h"
 
 class OrvoPluginPanel;
 
-class OrvoPluginEditor : public OrvoPluginVstEditor {
+class OrvoPluginEditor : public OrvoPluginVstEditor, public FocusReturn {
  public:
   static constexpr int kNarrowWidth = 290;
   static constexpr int kNarrowHeight = 170;
@@ -33,6 +34,10 @@ class OrvoPluginEditor : public OrvoPluginVstEditor {
   // Grows or shrinks the editor, through the host where it can, else by
   // resizing the host's windows.
   void resizeBy(int dx, int dy);
+
+  // Hands the keyboard focus back to the host's window: the number fields
+  // take it while the pointer is over them.
+  void returnFocus() override;
 
   HostKind getHostKind() const { return hostKind; }
   NativeWindow getHostWindow() const { return hostWindow; }

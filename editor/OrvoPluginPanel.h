@@ -1,32 +1,97 @@
-// The editor's panel: the one toolkit window that fills the editor.
+// The editor's panel: the one toolkit window that fills the editor. It
+// carries the title, eight toggles, two number fields and the piano, paints
+// the status display around them, and keeps the controls and the plug-in's
+// parameters in step in both directions.
 #pragma once
 
+#include <wx/brush.h>
+#include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/log.h>
+#include <wx/pen.h>
+
+#include <atomic>
 
 #include "editor/OrvoPluginVstPanel.h"
 
+class MidiLearnThread;
 class OrvoPluginEditor;
+class TextPanel;
 class VSTPlugin;
+class wxPianoSimple;
+class wxToggleSimple;
+class wxValueControlSimple;
 
 class OrvoPluginPanel : public OrvoPluginVstPanel {
  public:
+  // The panel's surface and the sizes of its two arrangements.
+  static constexpr int kNarrowWidth = 290;
+  static constexpr int kNarrowHeight = 170;
+  static constexpr int kWideExtraWidth = 112;
+  static constexpr int kWideExtraHeight = 20;
+
   // Registers with the editor; creates no window yet.
   explicit OrvoPluginPanel(OrvoPluginEditor* editor);
+  // Stops a running learn first.
   ~OrvoPluginPanel() override;
 
+  // Creates the window and builds every control.
   bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
 
+  // Re-reads one parameter (0-12) or, with -1, everything.
   void parameterChanged(int index) override;
+  // Switches to the wide arrangement with the piano's keys, or back.
+  void applyPianoLayout(bool shown);
+  // Starts or stops learning the pedal's controller.
+  void setLearning(bool on);
 
-  int width = 0;
-  int height = 0;
+  // Called from the learn thread; the work is done on the GUI thread.
+  void postLearnBlink(bool phase);
+  void postLearnEnded();
+
+  // State the learn thread shares with the GUI thread.
+  std::atomic<bool> learnActive{false};
+  std::atomic<bool> learnBlink{false};
+
+  VSTPlugin* getPlugin() const { return plugin; }
 
  private:
+  void buildControls();
+  void pianoRefresh();
+  void fullRefresh();
+
+  void OnButton(wxCommandEvent& event);
+  void OnScroll(wxScrollEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnMenu(wxCommandEvent& event);
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
 
   OrvoPluginEditor* ownerEditor;
   VSTPlugin* plugin;
+  char programName[48] = {};
+  TextPanel* title = nullptr;
+  int width = 0;
+  int height = 0;
+  wxBrush backgroundBrush;
+  wxPen backgroundPen;
+  wxToggleSimple* invertButton = nullptr;
+  wxToggleSimple* panicButton = nullptr;
+  wxValueControlSimple* ccNumberControl = nullptr;
+  wxValueControlSimple* voiceBufferControl = nullptr;
+  wxToggleSimple* killButton = nullptr;
+  wxToggleSimple* thruButton = nullptr;
+  wxToggleSimple* presetsButton = nullptr;
+  wxToggleSimple* sustainOffButton = nullptr;
+  wxToggleSimple* learnButton = nullptr;
+  wxToggleSimple* sustainButton = nullptr;
+  wxPianoSimple* piano = nullptr;
+  wxRect infoRect;
+  bool infoShown = false;
+  MidiLearnThread* learnThread = nullptr;
+  wxRect countsRect;
+  int shownSoundingCount = 0;
+  int shownSustainedCount = 0;
   wxLogNull logSuppressor;
 
   wxDECLARE_EVENT_TABLE();

@@ -49,8 +49,10 @@ void OrvoPluginVstEditor::flushDirtyParameters() {
 
 void OrvoPluginVstEditor::markParameterDirty(int index) {
   if (index < 0 || index >= kDirtyCount) return;
-  dirty[index].store(1, std::memory_order_relaxed);
-  dirtyAny.store(1, std::memory_order_relaxed);
+  // Called for every note event: a flag already raised is left untouched,
+  // which keeps the cache line shared with the GUI thread unwritten.
+  if (!dirty[index].load(std::memory_order_relaxed)) dirty[index].store(1, std::memory_order_relaxed);
+  if (!dirtyAny.load(std::memory_order_relaxed)) dirtyAny.store(1, std::memory_order_relaxed);
 }
 
 void OrvoPluginVstEditor::updateParameter(int index) {

@@ -138,13 +138,12 @@ TEST_F(EditorBridge, ResizesTheHostsWindowWhenTheHostCannot) {
 TEST_F(EditorBridge, ReopensAtTheLastSizeWithFreshIds) {
   answers.canSizeWindow = 1;
   ASSERT_TRUE(openIn(hostWindow));
-  EXPECT_EQ(editor->ids.highest, 10000u);
-  editor->ids.next();
-  editor->ids.next();
+  // The title and the eleven controls took 10000 to 10011.
+  EXPECT_EQ(editor->ids.highest, 10012u);
   editor->setSize(402, 190);
   editor->close();
   ASSERT_TRUE(openIn(hostWindow));
-  EXPECT_EQ(editor->ids.highest, 10000u);
+  EXPECT_EQ(editor->ids.highest, 10012u);
   EXPECT_TRUE(X11TestWindow::waitFor([&] { editor->idle(); }, [&] {
     return hostWindow.sizeOf(hostWindow.children()[0]) == std::make_pair(402, 190);
   }));

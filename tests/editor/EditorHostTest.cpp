@@ -53,8 +53,8 @@ TEST_F(EditorHost, OpensInsideTheHostsWindowAtTheRightSize) {
   EXPECT_EQ(open.right, 290);
   EXPECT_EQ(open.bottom, 170);
   // The panel paints its dark grey surface.
-  EXPECT_TRUE(X11TestWindow::waitFor([&] { idle(); }, [&] { return hostWindow.pixel(145, 85) == 0x4D5154; }))
-      << std::hex << hostWindow.pixel(145, 85);
+  EXPECT_TRUE(X11TestWindow::waitFor([&] { idle(); }, [&] { return hostWindow.pixel(15, 15) == 0x4D5154; }))
+      << std::hex << hostWindow.pixel(15, 15);
 
   host.dispatch(effEditClose);
   EXPECT_TRUE(hostWindow.exists());

@@ -1,0 +1,57 @@
+#include "bench/RateTable.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+CapturingReporter::CapturingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+void CapturingReporter::ReportRuns(const std::vector<Run>& reports) {
+  ConsoleReporter::ReportRuns(reports);
+  for (const Run& run : reports) {
+    if (run.error_occurred) continue;
+    const auto rate = run.counters.find("items_per_second");
+    if (rate == run.counters.end() || rate->second.value <= 0.0) continue;
+    Rates& entry = rates[run.run_name.function_name];
+    if (run.run_type == Run::RT_Aggregate) {
+      if (run.aggregate_name == "median") entry.median = rate->second.value;
+    } else {
+      entry.sum += rate->second.value;
+      ++entry.runs;
+    }
+  }
+}
+
+std::map<std::string, double> CapturingReporter::nanosecondsPerEvent() const {
+  std::map<std::string, double> result;
+  for (const auto& [name, entry] : rates) {
+    const double perSecond = entry.median > 0.0 ? entry.median : entry.runs > 0 ? entry.sum / entry.runs : 0.0;
+    if (perSecond > 0.0) result[name] = 1e9 / perSecond;
+  }
+  return result;
+}
+
+void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows,
+                    const char* floorBenchmark) {
+  const auto floor = nanoseconds.find(floorBenchmark);
+  std::printf("\n%-34s %10s %10s %8s\n", "case", "ns/event", "x floor", "limit");
+  for (const TableRow& row : rows) {
+    const auto found = nanoseconds.find(row.benchmark);
+    if (found == nanoseconds.end()) {
+      std::printf("%-34s %10s\n", row.label, "(not run)");
+      continue;
+    }
+    if (floor == nanoseconds.end()) {
+      std::printf("%-34s %10.2f %10s\n", row.label, found->second, "-");
+      continue;
+    }
+    const double ratio = found->second / floor->second;
+    if (row.limitToFloor > 0.0) {
+      const bool ok = ratio <= row.limitToFloor;
+      std::printf("%-34s %10.2f %10.2f %7.0fx %s\n", row.label, found->second, ratio, row.limitToFloor,
+                  ok ? "ok" : "MISSED");
+    } else {
+      std::printf("%-34s %10.2f %10.2f\n", row.label, found->second, ratio);
+    }
+  }
+}

@@ -1,0 +1,39 @@
+// The summary printed after the run: nanoseconds per event of the plug-in's
+// cases beside the pass-through floor, with their ratios to it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Prints to the console as usual (in colour only on a terminal) and keeps
+// every benchmark's events per second.
+class CapturingReporter : public benchmark::ConsoleReporter {
+ public:
+  CapturingReporter();
+  void ReportRuns(const std::vector<Run>& reports) override;
+
+  // Nanoseconds per event by benchmark name: the median when repetitions
+  // were asked for, otherwise the mean of the runs. Failed runs are left out.
+  std::map<std::string, double> nanosecondsPerEvent() const;
+
+ private:
+  struct Rates {
+    double median = 0.0;
+    double sum = 0.0;
+    int runs = 0;
+  };
+  std::map<std::string, Rates> rates;
+};
+
+struct TableRow {
+  const char* label;
+  const char* benchmark;
+  double limitToFloor;  // 0 for the floor itself
+};
+
+// Prints the table; a row over its limit is marked MISSED.
+void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows,
+                    const char* floorBenchmark);

@@ -1,0 +1,16 @@
+// The plug-in's rounding rule for its integer values: add 8.326e-17, then take
+// the nearest integer, halfway cases to even (63.5 gives 64, 2.5 gives 2).
+// Written out rather than left to the floating-point environment, which the
+// host owns.
+#pragma once
+
+#include <cmath>
+
+inline int roundNearest(double x) {
+  const double biased = x + 8.326e-17;
+  const double below = std::floor(biased);
+  const double fraction = biased - below;
+  double result = below;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) result += 1.0;
+  return static_cast<int>(result);
+}

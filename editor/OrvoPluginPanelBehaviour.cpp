@@ -1,0 +1,227 @@
+// The panel's two-way binding: user actions become parameter changes, the
+// plug-in's notices become control updates, and the piano's two layouts.
+#include "controls/wxPianoSimple.h"
+#include "controls/wxToggleSimple.h"
+#include "controls/wxValueControlSimple.h"
+#include "core/Parameters.h"
+#include "core/VSTPlugin.h"
+#include "editor/OrvoPluginEditor.h"
+#include "editor/OrvoPluginPanel.h"
+#include "vector/TextPanel.h"
+
+namespace {
+
+float onOff(bool on) { return on ? 1.0f : 0.0f; }
+
+}  // namespace
+
+void OrvoPluginPanel::OnButton(wxCommandEvent& event) {
+  const int id = event.GetId();
+  auto is = [id](wxWindow* control) { return control && control->GetId() == id; };
+  if (is(invertButton)) {
+    plugin->setParameter(kInvertPedal, onOff(invertButton->GetValue()));
+  } else if (is(panicButton)) {
+    plugin->setParameter(kMidiPanic, 1.0f);
+  } else if (is(learnButton)) {
+    setLearning(learnButton->GetValue());
+  } else if (is(sustainButton)) {
+    plugin->setParameter(kDisable, onOff(sustainButton->GetValue()));
+  } else if (is(piano)) {
+    switch (event.GetInt()) {
+      case wxPianoSimple::kUnfold:
+        plugin->setParameter(kPianoDisplay, 0.0f);
+        break;
+      case wxPianoSimple::kFold:
+        plugin->setParameter(kPianoDisplay, 1.0f);
+        break;
+      case wxPianoSimple::kSustainOff:
+        plugin->releasePending.store(true, std::memory_order_relaxed);
+        plugin->setParameter(kSustain, 0.0f);
+        break;
+      default:
+        plugin->setParameter(kSustain, 1.0f);
+    }
+  } else if (is(killButton)) {
+    plugin->setParameter(kStealNotes, onOff(killButton->GetValue()));
+  } else if (is(thruButton)) {
+    plugin->setParameter(kMidiThrough, onOff(thruButton->GetValue()));
+  } else if (is(presetsButton)) {
+    plugin->setParameter(kPresets, onOff(presetsButton->GetValue()));
+  } else if (is(sustainOffButton)) {
+    plugin->setParameter(kSustainOffOnPresetChange, onOff(sustainOffButton->GetValue()));
+  } else {
+    event.Skip();
+  }
+}
+
+void OrvoPluginPanel::OnScroll(wxScrollEvent& event) {
+  const int id = event.GetId();
+  if (ccNumberControl && id == ccNumberControl->GetId()) {
+    plugin->setParameter(kCcNumber, static_cast<float>(ccNumberControl->GetValue()) * kCcNumberStep);
+  } else if (voiceBufferControl && id == voiceBufferControl->GetId()) {
+    plugin->setParameter(kVoiceBuffer, static_cast<float>(voiceBufferControl->GetValue()) * kVoiceBufferStep);
+  } else {
+    event.Skip();
+  }
+}
+
+void OrvoPluginPanel::OnMouse(wxMouseEvent& event) {
+  if (!event.LeftDown()) return;
+  if (title && event.GetId() == title->GetId()) {
+    title->Show(false);
+    infoShown = true;
+    RefreshRect(infoRect, false);
+  } else if (infoRect.Contains(event.GetX(), event.GetY())) {
+    infoShown = false;
+    RefreshRect(infoRect, false);
+    if (title) title->Show(true);
+  }
+}
+
+void OrvoPluginPanel::parameterChanged(int index) {
+  if (!plugin || !piano) return;
+  auto on = [this](int i) { return isOn(plugin->getParameter(i)); };
+  switch (index) {
+    case kCcNumber:
+      ccNumberControl->SetValue(roundScaled(plugin->getParameter(kCcNumber), 127.0f));
+      break;
+    case kSustain:
+      piano->SetSustainState(on(kSustain));
+      break;
+    case kDisable:
+      sustainButton->SetValue(on(kDisable));
+      break;
+    case kInvertPedal:
+      invertButton->SetValue(on(kInvertPedal));
+      break;
+    case kStealNotes:
+      killButton->SetValue(on(kStealNotes));
+      break;
+    case kMidiThrough:
+      thruButton->SetValue(on(kMidiThrough));
+      break;
+    case kPresets:
+      presetsButton->SetValue(on(kPresets));
+      break;
+    case kSustainOffOnPresetChange:
+      sustainOffButton->SetValue(on(kSustainOffOnPresetChange));
+      break;
+    case kPianoDisplay:
+    case kNoteStateIndex:
+      pianoRefresh();
+      break;
+    case kVoiceBuffer:
+      voiceBufferControl->SetValue(roundScaled(plugin->getParameter(kVoiceBuffer), 128.0f));
+      break;
+    case -1:
+      fullRefresh();
+      break;
+    default:  // 4: the momentary panic button follows no parameter; 11 and beyond: nothing
+      break;
+  }
+}
+
+void OrvoPluginPanel::pianoRefresh() {
+  if (isOn(plugin->getParameter(kPianoDisplay))) {
+    // "Pianodisplay" on hides the keys.
+    if (plugin->pianoShown.load(std::memory_order_relaxed) == 1) {
+      applyPianoLayout(false);
+      plugin->pianoShown.store(0, std::memory_order_relaxed);
+    }
+    if (piano->KeysShown()) {
+      piano->Hide();
+      piano->HideKeys();
+      piano->Show();
+    }
+  } else {
+    if (plugin->pianoShown.load(std::memory_order_relaxed) == 0) {
+      applyPianoLayout(true);
+      plugin->pianoShown.store(1, std::memory_order_relaxed);
+    }
+    if (!piano->KeysShown()) {
+      piano->Hide();
+      piano->ShowKeys();
+      piano->Show();
+    }
+  }
+  // The piano and the counts show one state the engine really had.
+  NoteSnapshot view;
+  const bool fresh = plugin->noteTables().snapshot(view);
+  if (fresh && piano->KeysShown()) piano->ShowNotes(view.notes, view.soundingCount, 128);
+  piano->SetSustainState(isOn(plugin->getParameter(kSustain)));
+  if (fresh) {
+    shownSoundingCount = view.soundingCount;
+    shownSustainedCount = view.sustainedCount;
+  }
+  RefreshRect(countsRect, true);
+}
+
+void OrvoPluginPanel::fullRefresh() {
+  plugin->getProgramName(programName);
+  const int p = plugin->pianoShown.load(std::memory_order_relaxed);
+  RefreshRect(wxRect(15, 51, 260 + kWideExtraWidth * p, 16), false);
+
+  presetsButton->SetValue(isOn(plugin->getParameter(kPresets)));
+  sustainOffButton->SetValue(isOn(plugin->getParameter(kSustainOffOnPresetChange)));
+  invertButton->SetValue(isOn(plugin->getParameter(kInvertPedal)));
+  killButton->SetValue(isOn(plugin->getParameter(kStealNotes)));
+  thruButton->SetValue(isOn(plugin->getParameter(kMidiThrough)));
+  ccNumberControl->SetValue(roundScaled(plugin->getParameter(kCcNumber), 127.0f));
+  voiceBufferControl->SetValue(roundScaled(plugin->getParameter(kVoiceBuffer), 128.0f));
+  sustainButton->SetValue(isOn(plugin->getParameter(kDisable)));
+
+  pianoRefresh();
+
+  // A full refresh ends a running learn.
+  if (learnActive.load()) {
+    setLearning(false);
+    plugin->learnArmed.store(false, std::memory_order_relaxed);
+    learnButton->SetValue(false);
+  }
+}
+
+void OrvoPluginPanel::applyPianoLayout(bool shown) {
+  const bool hostResizes = plugin && plugin->canHostDo("sizeWindow") == 1;
+  if (shown) {
+    if (hostResizes) {
+      width = kNarrowWidth + kWideExtraWidth;
+      height = kNarrowHeight + kWideExtraHeight;
+      SetSize(wxSize(width, height));
+      ownerEditor->setSize(width, height);
+    } else if (width < 300) {
+      width = ownerEditor->width + kWideExtraWidth;
+      height = ownerEditor->height + kWideExtraHeight;
+      SetSize(wxSize(width, height));
+      ownerEditor->resizeBy(kWideExtraWidth, kWideExtraHeight);
+    }
+    title->Move(75, 24);
+    voiceBufferControl->Move(294, 72);
+    presetsButton->Move(340, 51);
+    sustainOffButton->Move(320, 51);
+    panicButton->Move(342, 72);
+    thruButton->Move(342, 97);
+    countsRect = wxRect(282, 97, 59, 20);
+    infoRect = wxRect(10, 10, 382, 45);
+  } else {
+    title->Move(25, 24);
+    presetsButton->Move(228, 51);
+    sustainOffButton->Move(208, 51);
+    voiceBufferControl->Move(182, 72);
+    panicButton->Move(230, 72);
+    thruButton->Move(230, 97);
+    countsRect = wxRect(170, 97, 59, 20);
+    infoRect = wxRect(10, 10, 270, 45);
+    if (hostResizes) {
+      width = kNarrowWidth;
+      height = kNarrowHeight;
+      SetSize(wxSize(width, height));
+      ownerEditor->setSize(width, height);
+    } else if (width > 300) {
+      width = ownerEditor->width - kWideExtraWidth;
+      height = ownerEditor->height - kWideExtraHeight;
+      SetSize(wxSize(width, height));
+      ownerEditor->resizeBy(-kWideExtraWidth, -kWideExtraHeight);
+    }
+  }
+  Refresh(true);
+}
