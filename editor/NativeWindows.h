@@ -1,8 +1,9 @@
 // The native window services the editor needs from the platform: walking up
 // the host's window tree, class names, the focused window, sizes, resizing
-// and handing the keyboard focus over. The editor opens its own connection
-// to the window system and closes it with this object; a host's own
-// connection is never used.
+// and handing the keyboard focus over. They run on the toolkit's own
+// connection to the window system, never on a host's, and with the toolkit's
+// error trap, so that a window the host has just destroyed is an answer, not
+// the end of the process.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ class NativeWindows {
   NativeWindows(const NativeWindows&) = delete;
   NativeWindows& operator=(const NativeWindows&) = delete;
 
-  // False when the window system could not be reached; every call then does nothing.
+  // False when the toolkit's connection is not usable from this thread;
+  // every call then does nothing.
   bool usable() const { return display != nullptr; }
 
   bool exists(NativeWindow window) const;

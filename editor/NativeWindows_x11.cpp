@@ -1,85 +1,49 @@
-// X11 implementation of the native window services, on a connection of our own.
+// X11 implementation of the native window services.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <mutex>
-
 #include "editor/NativeWindows.h"
+#include "editor/Toolkit.h"
 
 namespace {
-
-// Xlib's default error handler ends the process. A host may hand us a window
-// that is already gone, so every request runs with errors trapped: the
-// handler only notes them, and the previous handler is put back afterwards.
-std::mutex trapLock;
-bool trappedError = false;
-
-int noteError(Display*, XErrorEvent*) {
-  trappedError = true;
-  return 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* display) : display(display), lock(trapLock) {
-    trappedError = false;
-    previous = XSetErrorHandler(noteError);
-  }
-  ~ErrorTrap() {
-    XSync(display, False);
-    XSetErrorHandler(previous);
-  }
-  // Whether any request so far failed.
-  bool failed() {
-    XSync(display, False);
-    return trappedError;
-  }
-
- private:
-  Display* display;
-  std::lock_guard<std::mutex> lock;
-  int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
 
 Display* dpy(void* display) { return static_cast<Display*>(display); }
 
 }  // namespace
 
-NativeWindows::NativeWindows() : display(XOpenDisplay(nullptr)) {}
+NativeWindows::NativeWindows() : display(toolkitDisplayConnection()) {}
 
-NativeWindows::~NativeWindows() {
-  if (display) XCloseDisplay(dpy(display));
-}
+NativeWindows::~NativeWindows() = default;
 
 bool NativeWindows::exists(NativeWindow window) const {
   if (!display || !window) return false;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   XWindowAttributes attributes;
-  return XGetWindowAttributes(dpy(display), window, &attributes) != 0 && !trap.failed();
+  return XGetWindowAttributes(dpy(display), window, &attributes) != 0;
 }
 
 NativeWindow NativeWindows::parentOf(NativeWindow window) const {
   if (!display || !window) return 0;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   const Status ok = XQueryTree(dpy(display), window, &root, &parent, &children, &count);
   if (children) XFree(children);
   // The root's parent is None, which ends a walk up the tree.
-  return ok && !trap.failed() ? parent : 0;
+  return ok ? parent : 0;
 }
 
 bool NativeWindows::isFrame(NativeWindow window) const {
   if (!display || !window) return false;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   const Status ok = XQueryTree(dpy(display), window, &root, &parent, &children, &count);
   if (children) XFree(children);
-  if (!ok || trap.failed()) return false;
+  if (!ok) return false;
   if (parent == root || window == root) return true;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(dpy(display), window, &attributes) && attributes.override_redirect) return true;
@@ -87,12 +51,12 @@ bool NativeWindows::isFrame(NativeWindow window) const {
   const bool hasClass = XGetClassHint(dpy(display), window, &hint) != 0;
   if (hint.res_name) XFree(hint.res_name);
   if (hint.res_class) XFree(hint.res_class);
-  return hasClass && !trap.failed();
+  return hasClass;
 }
 
 std::string NativeWindows::classNameOf(NativeWindow window) const {
   if (!display || !window) return {};
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   XClassHint hint = {nullptr, nullptr};
   std::string name;
   if (XGetClassHint(dpy(display), window, &hint)) {
@@ -108,7 +72,7 @@ std::string NativeWindows::classNameOf(NativeWindow window) const {
 
 NativeWindow NativeWindows::focusedWindow() const {
   if (!display) return 0;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(dpy(display), &focus, &revert);
@@ -118,9 +82,9 @@ NativeWindow NativeWindows::focusedWindow() const {
 
 bool NativeWindows::clientSize(NativeWindow window, int& width, int& height) const {
   if (!display || !window) return false;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(dpy(display), window, &attributes) || trap.failed()) return false;
+  if (!XGetWindowAttributes(dpy(display), window, &attributes)) return false;
   width = attributes.width;
   height = attributes.height;
   return true;
@@ -128,14 +92,16 @@ bool NativeWindows::clientSize(NativeWindow window, int& width, int& height) con
 
 void NativeWindows::resize(NativeWindow window, int width, int height) {
   if (!display || !window || width <= 0 || height <= 0) return;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   XResizeWindow(dpy(display), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(dpy(display));
 }
 
 void NativeWindows::giveFocus(NativeWindow window) {
   if (!display || !window) return;
-  ErrorTrap trap(dpy(display));
+  ToolkitErrorScope trap;
   XSetInputFocus(dpy(display), window, RevertToParent, CurrentTime);
+  XFlush(dpy(display));
 }
 
 void NativeWindows::flush() {

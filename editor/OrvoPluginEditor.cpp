@@ -3,6 +3,7 @@
 #include "core/VSTPlugin.h"
 #include "editor/OrvoPluginEditorWindow.h"
 #include "editor/OrvoPluginPanel.h"
+#include "editor/Toolkit.h"
 
 namespace {
 
@@ -26,11 +27,9 @@ OrvoPluginEditor::~OrvoPluginEditor() {
 
 bool OrvoPluginEditor::open(void* parent) {
   if (isOpen) close();
+  if (!openWindow(parent)) return false;
+  ToolkitErrorScope errors;
   natives = std::make_unique<NativeWindows>();
-  if (!openWindow(parent)) {
-    natives.reset();
-    return false;
-  }
   ids.reset();
   panelWindow = new OrvoPluginPanel(this);
   detectHost();
@@ -57,6 +56,7 @@ bool OrvoPluginEditor::open(void* parent) {
 void OrvoPluginEditor::close() {
   // A close without an open (some hosts send one) leaves everything alone.
   if (!isOpen) return;
+  ToolkitErrorScope errors;
   endNotices();
   rect = {0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
   closeWindow();
@@ -64,6 +64,11 @@ void OrvoPluginEditor::close() {
   hostWindow = 0;
   if (natives) natives->flush();
   natives.reset();
+}
+
+void OrvoPluginEditor::windowDestroyed() {
+  OrvoPluginVstEditor::windowDestroyed();
+  panelWindow = nullptr;
 }
 
 void OrvoPluginEditor::refresh() {
@@ -97,6 +102,7 @@ void OrvoPluginEditor::detectHost() {
 }
 
 void OrvoPluginEditor::setSize(int newWidth, int newHeight) {
+  ToolkitErrorScope errors;
   rect.right = static_cast<VstInt16>(newWidth);
   rect.bottom = static_cast<VstInt16>(newHeight);
   width = newWidth;
@@ -114,6 +120,7 @@ void OrvoPluginEditor::setSize(int newWidth, int newHeight) {
 }
 
 void OrvoPluginEditor::resizeBy(int dx, int dy) {
+  ToolkitErrorScope errors;
   if (!plugin) {
     refresh();
     return;

@@ -24,6 +24,7 @@ class OrvoPluginEditor : public OrvoPluginVstEditor, public FocusReturn {
 
   bool open(void* parent) override;
   void close() override;
+  void windowDestroyed() override;
   // Repaints the editor window and the panel.
   virtual void refresh();
 

@@ -1,5 +1,7 @@
 #include "editor/OrvoPluginEditorWindow.h"
 
+#include "editor/OrvoPluginVstEditor.h"
+
 OrvoPluginEditorWindow::OrvoPluginEditorWindow(wxWindow* /*parent*/, wxWindowID id, const wxPoint& /*position*/,
                                                const wxSize& size, long /*style*/)
     : requestedSize(size), requestedId(id) {}
@@ -10,9 +12,16 @@ OrvoPluginEditorWindow::~OrvoPluginEditorWindow() {
   DestroyChildren();
 }
 
-bool OrvoPluginEditorWindow::adopt(NativeWindow hostWindow) {
+bool OrvoPluginEditorWindow::adopt(NativeWindow hostWindow, OrvoPluginVstEditor* editor) {
   if (!Create(static_cast<wxNativeContainerWindowId>(hostWindow))) return false;
+  owner = editor;
   SetId(requestedId);
   SetName("panel");
   return true;
+}
+
+void OrvoPluginEditorWindow::OnNativeDestroyed() {
+  if (owner) owner->windowDestroyed();
+  owner = nullptr;
+  wxNativeContainerWindow::OnNativeDestroyed();
 }

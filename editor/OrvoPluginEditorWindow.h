@@ -10,6 +10,8 @@
 
 #include "editor/NativeWindows.h"
 
+class OrvoPluginVstEditor;
+
 class OrvoPluginEditorWindow : public wxNativeContainerWindow {
  public:
   // Nothing is created yet; the toolkit's logging is off from here on.
@@ -17,9 +19,15 @@ class OrvoPluginEditorWindow : public wxNativeContainerWindow {
   ~OrvoPluginEditorWindow() override;
 
   // Places the window inside the host's window. False when that window is not usable.
-  bool adopt(NativeWindow hostWindow);
+  bool adopt(NativeWindow hostWindow, OrvoPluginVstEditor* owner);
+
+  // The host destroyed its window while the editor was open: the toolkit
+  // deletes this object and its children; the editor is told first, so that
+  // it forgets them.
+  void OnNativeDestroyed() override;
 
  private:
+  OrvoPluginVstEditor* owner = nullptr;
   wxLogNull logSuppressor;
   wxSize requestedSize;
   wxWindowID requestedId;

@@ -22,6 +22,7 @@ bool OrvoPluginVstEditor::getRect(ERect** out) {
 }
 
 void OrvoPluginVstEditor::idle() {
+  ToolkitErrorScope errors;
   serviceToolkitEvents();
   // A full refresh makes single notices of the same idle redundant.
   if (updatePending.exchange(0, std::memory_order_relaxed)) {
@@ -69,9 +70,10 @@ void OrvoPluginVstEditor::postNotifyPanel() { notifyPending.store(1, std::memory
 
 bool OrvoPluginVstEditor::openWindow(void* parent) {
   if (!parent || !startToolkit()) return false;
+  ToolkitErrorScope errors;
   auto* created = new OrvoPluginEditorWindow(nullptr, 9998, wxDefaultPosition, wxDefaultSize,
                                              wxBORDER_NONE | wxWANTS_CHARS);
-  if (!created->adopt(reinterpret_cast<NativeWindow>(parent))) {
+  if (!created->adopt(reinterpret_cast<NativeWindow>(parent), this)) {
     delete created;
     return false;
   }
@@ -80,7 +82,13 @@ bool OrvoPluginVstEditor::openWindow(void* parent) {
   return true;
 }
 
+void OrvoPluginVstEditor::windowDestroyed() {
+  window = nullptr;
+  panel = nullptr;
+}
+
 void OrvoPluginVstEditor::closeWindow() {
+  ToolkitErrorScope errors;
   // Destroyed now rather than at the next idle, which may never come.
   destroyToolkitWindow(window);
   window = nullptr;

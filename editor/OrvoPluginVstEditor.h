@@ -40,6 +40,10 @@ class OrvoPluginVstEditor : public AEffEditor {
   virtual void notifyPanel();
   virtual void postNotifyPanel();
 
+  // The host destroyed its window under the open editor: the toolkit is
+  // deleting the editor window with the panel; both are forgotten here.
+  virtual void windowDestroyed();
+
   // The panel registers itself here when it is created.
   void setPanel(EditorPanel* newPanel) { panel = newPanel; }
   EditorPanel* getPanel() const { return panel; }

@@ -24,6 +24,27 @@ void serviceToolkitEvents();
 class wxWindow;
 void destroyToolkitWindow(wxWindow* window);
 
+// While one of these exists, window system errors caused by the toolkit's
+// requests are ignored instead of ending the process: the host may destroy
+// its window at any moment, and the toolkit's default reaction to a request
+// for a window that is gone is to end the program. Every entry from the host
+// into toolkit code holds one. Outside them the process's error handling is
+// whatever the host set up.
+class ToolkitErrorScope {
+ public:
+  ToolkitErrorScope();
+  ~ToolkitErrorScope();
+  ToolkitErrorScope(const ToolkitErrorScope&) = delete;
+  ToolkitErrorScope& operator=(const ToolkitErrorScope&) = delete;
+
+ private:
+  void* display;
+};
+
+// The toolkit's own connection to the window system (an X11 Display* here),
+// or null when the toolkit cannot be used from this thread.
+void* toolkitDisplayConnection();
+
 // Whether the host process already runs the older toolkit generation, which
 // cannot share a process with ours.
 bool hostRunsIncompatibleToolkit();

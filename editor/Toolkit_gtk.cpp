@@ -63,29 +63,6 @@ bool displayReachable() {
   return true;
 }
 
-// The window system's error handler is one per process. The toolkit installs
-// its own, which ends the process on any error it did not expect, such as a
-// request for a window the host has just destroyed. Errors on the toolkit's
-// connection are therefore always trapped, and errors on the host's own
-// connections go to whatever handler the host had before.
-XErrorHandler hostErrorHandler = nullptr;
-XErrorHandler toolkitErrorHandler = nullptr;
-Display* toolkitDisplay = nullptr;
-
-int routeError(Display* display, XErrorEvent* event) {
-  if (display == toolkitDisplay) return toolkitErrorHandler ? toolkitErrorHandler(display, event) : 0;
-  return hostErrorHandler ? hostErrorHandler(display, event) : 0;
-}
-
-void trapToolkitErrors() {
-  GdkDisplay* gdkDisplay = gdk_display_get_default();
-  if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return;
-  toolkitDisplay = gdk_x11_display_get_xdisplay(gdkDisplay);
-  // Never popped: every error the toolkit does not trap itself lands here.
-  gdk_x11_display_error_trap_push(gdkDisplay);
-  toolkitErrorHandler = XSetErrorHandler(routeError);
-}
-
 void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 // Our toolkit's libraries must not write to the host's console.
@@ -109,9 +86,6 @@ bool startOwnToolkit() {
   argumentVector[0] = modulePath;
   argumentVector[1] = nullptr;
   int argumentCount = 1;
-  // The handler the host had, to hand its errors back to later.
-  hostErrorHandler = XSetErrorHandler(nullptr);
-  XSetErrorHandler(hostErrorHandler);
 
   wxLog::EnableLogging(false);
   wxApp::SetInitializerFunction(createApplication);
@@ -123,7 +97,6 @@ bool startOwnToolkit() {
   }
   wxLog::EnableLogging(true);
   if (!started) return false;
-  trapToolkitErrors();
   // Assertion reports would open dialogs inside the host.
   wxSetAssertHandler(nullptr);
   if (auto* app = dynamic_cast<wxApp*>(wxTheApp)) app->SetExitOnFrameDelete(false);
@@ -186,6 +159,25 @@ bool startToolkit() {
   toolkitThread = pthread_self();
   std::atexit(stopToolkit);
   return true;
+}
+
+ToolkitErrorScope::ToolkitErrorScope() : display(nullptr) {
+  if (!toolkitUsableHere()) return;
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return;
+  gdk_x11_display_error_trap_push(gdkDisplay);
+  display = gdkDisplay;
+}
+
+ToolkitErrorScope::~ToolkitErrorScope() {
+  if (display) gdk_x11_display_error_trap_pop_ignored(static_cast<GdkDisplay*>(display));
+}
+
+void* toolkitDisplayConnection() {
+  if (!toolkitUsableHere()) return nullptr;
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return nullptr;
+  return gdk_x11_display_get_xdisplay(gdkDisplay);
 }
 
 void destroyToolkitWindow(wxWindow* window) {

@@ -104,6 +104,20 @@ TEST_F(EditorHost, DeletingThePluginWithItsEditorOpenLeavesNoWindow) {
   EXPECT_TRUE(window.exists());
 }
 
+TEST_F(EditorHost, TheHostDestroyingItsWindowFirstHarmsNothing) {
+  auto* doomed = new X11TestWindow(300, 200);
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, doomed->handle()), 1);
+  ASSERT_TRUE(X11TestWindow::waitFor([&] { idle(); }, [&] { return doomed->children().size() == 1; }));
+  delete doomed;  // before effEditClose, as some hosts do
+  for (int i = 0; i < 20; ++i) idle();
+  host.dispatch(effEditClose);
+  for (int i = 0; i < 5; ++i) idle();
+  // The editor opens again elsewhere, and MIDI goes on.
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+  EXPECT_NE(waitForEditor(), 0u);
+  host.dispatch(effEditClose);
+}
+
 TEST_F(EditorHost, RefusesWindowsThatAreNotThereAndOtherThreads) {
   EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
   EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7ffffff0)), 0);

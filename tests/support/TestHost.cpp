@@ -130,16 +130,25 @@ VstIntPtr TestHost::setChunk(std::vector<uint8_t> bytes, bool program) {
   return dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
 }
 
-VstIntPtr VSTCALLBACK TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr value, void* ptr,
-                                         float) {
+VstIntPtr VSTCALLBACK TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                         void* ptr, float) {
   TestHost* host = effect && effect->user ? static_cast<TestHost*>(effect->user) : constructing;
   if (!host) return opcode == audioMasterVersion ? 2400 : 0;
-  return host->answer(opcode, value, ptr);
+  return host->answer(opcode, index, value, ptr);
 }
 
-VstIntPtr TestHost::answer(VstInt32 opcode, VstIntPtr, void* ptr) {
+VstIntPtr TestHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
   hostOpcodes.push_back(opcode);
   switch (opcode) {
+    case audioMasterCanDo:
+      return canSizeWindow && ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
+    case audioMasterSizeWindow:
+      sizeWindowCalls.emplace_back(index, static_cast<int>(value));
+      if (canSizeWindow && resizeFrame) resizeFrame(index, static_cast<int>(value));
+      return canSizeWindow ? 1 : 0;
+    case audioMasterGetProductString:
+      std::strcpy(static_cast<char*>(ptr), "Veltane test host");
+      return 1;
     case audioMasterVersion:
       return 2400;
     case audioMasterWantMidi:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,15 +66,21 @@ class TestHost {
   std::vector<uint8_t> getChunk(bool program);
   VstIntPtr setChunk(std::vector<uint8_t> bytes, bool program);
 
+  // Whether the host resizes the editor's frame when asked (canDo "sizeWindow"),
+  // and how it does so.
+  bool canSizeWindow = false;
+  std::function<void(int width, int height)> resizeFrame;
+
   // What the host callback saw.
   std::vector<VstInt32> hostOpcodes;
+  std::vector<std::pair<int, int>> sizeWindowCalls;
   std::vector<VstMidiEvent> lastOutput;
   int sendCalls = 0;
 
  private:
   static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                         void* ptr, float opt);
-  VstIntPtr answer(VstInt32 opcode, VstIntPtr value, void* ptr);
+  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
 
   std::vector<float> audio[4];
 };

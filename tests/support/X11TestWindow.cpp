@@ -43,6 +43,11 @@ X11TestWindow::~X11TestWindow() {
   if (ownsDisplay) XCloseDisplay(dpy);
 }
 
+void X11TestWindow::resize(int width, int height) {
+  XResizeWindow(dpy, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(dpy, False);
+}
+
 bool X11TestWindow::exists() const { return sizeOf(window).first >= 0; }
 
 std::vector<Window> X11TestWindow::children() const {

@@ -24,6 +24,7 @@ class X11TestWindow {
   Display* display() const { return dpy; }
 
   bool exists() const;
+  void resize(int width, int height);
   std::vector<Window> children() const;
   // The size of a window, or -1 x -1 when it is gone.
   std::pair<int, int> sizeOf(Window w) const;

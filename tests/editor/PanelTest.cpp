@@ -1,0 +1,208 @@
+// The whole panel as a musician uses it in a host: the built module, MIDI
+// through the effect record, real pointer input on the editor, idle calls,
+// and the screen's pixels.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+
+#include "tests/support/TestHost.h"
+#include "tests/support/X11TestWindow.h"
+#include "tests/support/XInput.h"
+
+namespace {
+
+constexpr float kCcStep = 0.007874016f;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kCyan = 0x00FFFF;
+constexpr uint32_t kBackground = 0x4D5154;
+
+class Panel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.resizeFrame = [this](int width, int height) { window.resize(width, height); };
+    openEditor();
+  }
+  void TearDown() override { host.dispatch(effEditClose); }
+
+  void openEditor() {
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    ASSERT_TRUE(until([&] { return input.pixel(15, 15) == kBackground; }));
+    settle();
+  }
+  void idle() { host.dispatch(effEditIdle); }
+  bool until(const std::function<bool()>& done) { return X11TestWindow::waitFor([&] { idle(); }, done); }
+  // A few idles, so that whatever was asked for has been painted.
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      idle();
+      usleep(5000);
+    }
+  }
+  std::array<float, 11> parameters() {
+    std::array<float, 11> values;
+    for (int i = 0; i < 11; ++i) values[i] = host.getParameter(i);
+    return values;
+  }
+  std::pair<int, int> rect() {
+    ERect* r = nullptr;
+    host.dispatch(effEditGetRect, 0, 0, &r);
+    return {r->right - r->left, r->bottom - r->top};
+  }
+  void showPiano() {
+    host.setParameter(9, 0.0f);
+    ASSERT_TRUE(until([&] { return rect() == std::make_pair(402, 190); }));
+    settle();
+  }
+
+  TestModule module;
+  TestHost host{module};
+  X11TestWindow window{600, 400};
+  XInput input;
+};
+
+TEST_F(Panel, EachToggleChangesExactlyItsParameter) {
+  const struct {
+    const char* name;
+    int x, y;  // a point inside the toggle, away from its label
+    int index;
+    uint32_t onFill;
+  } toggles[] = {
+      {"E/D (Disable)", 66, 111, 2, 0xFF0000}, {"Invert", 126, 88, 3, 0xFFECC8},
+      {"Kill", 126, 113, 5, 0x0080FF},         {"Thru", 266, 113, 6, 0xFF8000},
+      {"Presets", 269, 63, 7, 0xFF0000},       {"S", 220, 63, 8, 0x0000FF},
+  };
+  for (const auto& t : toggles) {
+    const std::array<float, 11> before = parameters();
+    input.click(t.x, t.y);
+    ASSERT_TRUE(until([&] { return host.getParameter(t.index) != before[t.index]; })) << t.name;
+    const std::array<float, 11> after = parameters();
+    for (int i = 0; i < 11; ++i) {
+      if (i == t.index)
+        EXPECT_EQ(after[i], before[i] == 0.0f ? 1.0f : 0.0f) << t.name;
+      else
+        EXPECT_EQ(after[i], before[i]) << t.name << " changed parameter " << i;
+    }
+    // The notice that follows sets the button from the parameter again.
+    input.moveTo(590, 390);
+    EXPECT_TRUE(until([&] { return input.pixel(t.x, t.y) == (after[t.index] != 0.0f ? t.onFill : kBlack); }))
+        << t.name << std::hex << " pixel " << input.pixel(t.x, t.y);
+  }
+}
+
+TEST_F(Panel, PanicIsMomentaryAndTheEngineResetsIt) {
+  input.click(266, 88);
+  ASSERT_TRUE(until([&] { return host.getParameter(4) == 1.0f; }));
+  EXPECT_EQ(host.processBlock().size(), 32u);
+  EXPECT_EQ(host.getParameter(4), 0.0f);
+  input.moveTo(590, 390);
+  EXPECT_TRUE(until([&] { return input.pixel(266, 88) == kBlack; }));
+}
+
+TEST_F(Panel, OneWheelNotchOnCcNumberWritesTheNextNumber) {
+  host.setParameter(0, 63 * kCcStep);
+  settle();
+  input.wheel(60, 81, 1);
+  ASSERT_TRUE(until([&] { return host.getParameter(0) == 64 * kCcStep; })) << host.getParameter(0);
+  input.wheel(60, 81, -3);
+  ASSERT_TRUE(until([&] { return host.getParameter(0) == 61 * kCcStep; })) << host.getParameter(0);
+}
+
+TEST_F(Panel, PedalCycleLightsTheKeyAndCountsThenClearsThem) {
+  showPiano();
+  // Key 60 is white key 35 of the piano at (13, 140): x 188-192, lower half.
+  const int keyX = 13 + 35 * 5 + 2, keyY = 160;
+  const std::vector<uint32_t> countsBefore = input.grab(282, 97, 59, 20);
+  EXPECT_EQ(input.pixel(keyX, keyY), kWhite);
+
+  host.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}});
+  ASSERT_TRUE(until([&] { return input.pixel(keyX, keyY) == kRed; }));
+  EXPECT_EQ(input.pixel(20, 132), kBlue);  // the sustain strip reads "(o n)"
+  EXPECT_NE(input.grab(282, 97, 59, 20), countsBefore);
+
+  host.run({{0xB0, 64, 0}});
+  ASSERT_TRUE(until([&] { return input.pixel(keyX, keyY) == kWhite; }));
+  EXPECT_TRUE(until([&] { return input.grab(282, 97, 59, 20) == countsBefore; }));
+  EXPECT_EQ(input.pixel(20, 132), kBlack);
+}
+
+TEST_F(Panel, FoldingAndUnfoldingThePianoResizesTheEditor) {
+  for (bool hostResizes : {false, true}) {
+    host.canSizeWindow = hostResizes;
+    EXPECT_EQ(rect(), std::make_pair(290, 170));
+    input.click(13 + 131, 125 + 22);  // the "P I A N O" bar
+    ASSERT_TRUE(until([&] { return rect() == std::make_pair(402, 190); })) << hostResizes;
+    EXPECT_EQ(host.getParameter(9), 0.0f);
+    settle();
+    input.click(13 + 100, 125 + 45);  // the grey strip under the keys
+    ASSERT_TRUE(until([&] { return rect() == std::make_pair(290, 170); }))
+        << hostResizes << " p9=" << host.getParameter(9) << " rect=" << rect().first << "x" << rect().second;
+    EXPECT_EQ(host.getParameter(9), 1.0f);
+    settle();
+  }
+  ASSERT_FALSE(host.sizeWindowCalls.empty());
+  EXPECT_EQ(host.sizeWindowCalls.back(), std::make_pair(290, 170));
+}
+
+TEST_F(Panel, LearningTakesTheNextControllerAndStopsBlinking) {
+  host.setParameter(6, 1.0f);
+  input.click(31, 103);  // "L", away from its label
+  input.moveTo(590, 390);
+  ASSERT_TRUE(until([&] { const uint32_t p = input.pixel(31, 103); return p == kBlue || p == kCyan; }));
+  const auto learned = std::chrono::steady_clock::now();
+  EXPECT_TRUE(host.run({{0xB0, 11, 5}}).empty());
+  EXPECT_EQ(host.getParameter(0), 11 * kCcStep);
+  ASSERT_TRUE(until([&] { return input.pixel(31, 103) == kBlack; }));
+  // One poll interval of 200 ms, and the idle calls that carry the change.
+  EXPECT_LT(std::chrono::steady_clock::now() - learned, std::chrono::milliseconds(1000));
+  settle();
+  EXPECT_EQ(input.pixel(31, 103), kBlack);
+  // Controller 11 is the pedal now.
+  EXPECT_EQ(host.run({{0xB0, 11, 127}, {0x90, 60, 100}, {0x80, 60, 0}}), (std::vector<Midi>{{0x90, 60, 100}}));
+}
+
+TEST_F(Panel, AProgramChangeWhileLearningEndsIt) {
+  input.click(31, 103);
+  input.moveTo(590, 390);
+  ASSERT_TRUE(until([&] { const uint32_t p = input.pixel(31, 103); return p == kBlue || p == kCyan; }));
+  host.dispatch(effSetProgram, 0, 2);
+  ASSERT_TRUE(until([&] { return input.pixel(31, 103) == kBlack; }));
+  settle();
+  host.run({{0xB0, 20, 5}});
+  EXPECT_EQ(host.getParameter(0), 64 * kCcStep);
+}
+
+TEST_F(Panel, ReopeningWithThePianoShownKeepsTheWideLayout) {
+  showPiano();
+  host.dispatch(effEditClose);
+  EXPECT_EQ(rect(), std::make_pair(402, 190));
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+  EXPECT_EQ(rect(), std::make_pair(402, 190));
+  EXPECT_TRUE(until([&] {
+    const auto children = window.children();
+    return children.size() == 1 && window.sizeOf(children[0]) == std::make_pair(402, 190);
+  }));
+  // The wide arrangement: "Thru" sits at x 342.
+  settle();
+  host.setParameter(6, 1.0f);
+  EXPECT_TRUE(until([&] { return input.pixel(342 + 36, 97 + 16) == 0xFF8000; }));
+}
+
+TEST_F(Panel, ARenamedProgramAppearsInTheProgramBox) {
+  const std::vector<uint32_t> before = input.grab(16, 51, 120, 14);
+  char name[] = "Grand piano, warm";
+  host.dispatch(effSetProgramName, 0, 0, name);
+  ASSERT_TRUE(until([&] { return input.grab(16, 51, 120, 14) != before; }));
+  const std::vector<uint32_t> after = input.grab(16, 51, 120, 14);
+  // White text on the dark red box; anti-aliased edges are lighter or darker.
+  int light = 0;
+  for (uint32_t p : after) light += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+  EXPECT_GT(light, 20);
+}
+
+}  // namespace
