@@ -55,7 +55,7 @@ case "${1:-demo}" in
     build build-asan -DVELTANE_SANITIZE=address,undefined
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
     build build-tsan -DVELTANE_SANITIZE=thread
-    run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks'
+    TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks|panel_tests'
     ;;
   *)
     echo "usage: $0 [demo|test]" >&2

@@ -28,7 +28,9 @@ void OrvoPluginPanel::setLearning(bool on) {
   learnBlink.store(false);
   if (learnThread) {
     // Asks the thread to stop and waits for it: at most one poll interval.
+    // A thread that already ended by itself is joined all the same.
     learnThread->Delete(nullptr, wxTHREAD_WAIT_BLOCK);
+    learnThread->Wait(wxTHREAD_WAIT_BLOCK);
     delete learnThread;
     learnThread = nullptr;
   }

@@ -166,6 +166,18 @@ TEST_F(Panel, LearningTakesTheNextControllerAndStopsBlinking) {
   EXPECT_EQ(host.run({{0xB0, 11, 127}, {0x90, 60, 100}, {0x80, 60, 0}}), (std::vector<Midi>{{0x90, 60, 100}}));
 }
 
+TEST_F(Panel, SwitchingLearnOffLeavesTheNextControllerArmed) {
+  input.click(31, 103);
+  input.click(31, 103);  // on, then off before any controller came
+  input.moveTo(590, 390);
+  ASSERT_TRUE(until([&] { return input.pixel(31, 103) == kBlack; }));
+  settle();
+  EXPECT_EQ(input.pixel(31, 103), kBlack);  // no thread blinks any more
+  // The armed learn is not taken back: the next controller still sets the number.
+  host.run({{0xB0, 30, 1}});
+  EXPECT_EQ(host.getParameter(0), 30 * kCcStep);
+}
+
 TEST_F(Panel, AProgramChangeWhileLearningEndsIt) {
   input.click(31, 103);
   input.moveTo(590, 390);
