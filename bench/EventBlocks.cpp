@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/MidiEvent.h"
+
 namespace {
 
 constexpr size_t kPointersOffset = offsetof(VstEvents, events) / sizeof(VstIntPtr);
@@ -11,16 +13,7 @@ static_assert(sizeof(VstEvent*) == sizeof(VstIntPtr));
 
 }  // namespace
 
-VstMidiEvent midiEvent(int status, int data1, int data2) {
-  VstMidiEvent event;
-  std::memset(&event, 0, sizeof(event));
-  event.type = kVstMidiType;
-  event.byteSize = 24;
-  event.midiData[0] = static_cast<unsigned char>(status);
-  event.midiData[1] = static_cast<unsigned char>(data1);
-  event.midiData[2] = static_cast<unsigned char>(data2);
-  return event;
-}
+VstMidiEvent midiEvent(int status, int data1, int data2) { return templateEvent(status, data1, data2); }
 
 EventBlocks::EventBlocks(const std::vector<VstMidiEvent>& events, int eventsPerBlock, int frames)
     : storage(events) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/MidiEvent.h"
+
 namespace {
 
 struct NoteKey {
@@ -27,13 +29,7 @@ void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int 
 
 // An event of the plug-in's own: offset 0 and every other field zero.
 void pushNoteOffFromTemplate(EventRing& output, int channel, int note) {
-  VstMidiEvent* event = output.claim();
-  if (!event) return;
-  std::memset(event, 0, sizeof(*event));
-  event->type = kVstMidiType;
-  event->byteSize = 24;
-  event->midiData[0] = static_cast<unsigned char>(0x80 + channel);
-  event->midiData[1] = static_cast<unsigned char>(note);
+  if (VstMidiEvent* event = output.claim()) *event = templateEvent(0x80 + channel, note, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // calls the system; every step is bounded by the fixed queues and tables.
 #include <cstring>
 
+#include "core/MidiEvent.h"
 #include "core/Parameters.h"
 #include "core/Relaxed.h"
 #include "core/VSTPlugin.h"
@@ -11,17 +12,6 @@ namespace {
 
 constexpr int kAllSoundOff = 120;
 constexpr int kAllNotesOff = 123;
-
-VstMidiEvent templateEvent(int status, int data1, int data2) {
-  VstMidiEvent event;
-  std::memset(&event, 0, sizeof(event));
-  event.type = kVstMidiType;
-  event.byteSize = 24;
-  event.midiData[0] = static_cast<unsigned char>(status);
-  event.midiData[1] = static_cast<unsigned char>(data1);
-  event.midiData[2] = static_cast<unsigned char>(data2);
-  return event;
-}
 
 }  // namespace
 

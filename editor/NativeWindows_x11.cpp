@@ -10,6 +10,15 @@ namespace {
 
 Display* dpy(void* display) { return static_cast<Display*>(display); }
 
+// The window's root and parent; false when the window is not there.
+bool queryTree(Display* display, Window window, Window& root, Window& parent) {
+  Window* children = nullptr;
+  unsigned count = 0;
+  const Status ok = XQueryTree(display, window, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  return ok != 0;
+}
+
 }  // namespace
 
 NativeWindows::NativeWindows() : display(toolkitDisplayConnection()) {}
@@ -27,23 +36,15 @@ NativeWindow NativeWindows::parentOf(NativeWindow window) const {
   if (!display || !window) return 0;
   ToolkitErrorScope trap;
   Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  const Status ok = XQueryTree(dpy(display), window, &root, &parent, &children, &count);
-  if (children) XFree(children);
   // The root's parent is None, which ends a walk up the tree.
-  return ok ? parent : 0;
+  return queryTree(dpy(display), window, root, parent) ? parent : 0;
 }
 
 bool NativeWindows::isFrame(NativeWindow window) const {
   if (!display || !window) return false;
   ToolkitErrorScope trap;
   Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  const Status ok = XQueryTree(dpy(display), window, &root, &parent, &children, &count);
-  if (children) XFree(children);
-  if (!ok) return false;
+  if (!queryTree(dpy(display), window, root, parent)) return false;
   if (parent == root || window == root) return true;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(dpy(display), window, &attributes) && attributes.override_redirect) return true;
