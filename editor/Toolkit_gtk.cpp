@@ -49,13 +49,6 @@ int findOlderGtk(dl_phdr_info* info, size_t, void* found) {
   return 0;
 }
 
-// Keeps the module loaded for the rest of the process.
-void stayResident() {
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&stayResident), &info) && info.dli_fname)
-    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 bool displayReachable() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
@@ -154,7 +147,6 @@ bool startToolkit() {
     state = ToolkitState::failed;
     return false;
   }
-  stayResident();
   state = ToolkitState::running;
   toolkitThread = pthread_self();
   std::atexit(stopToolkit);

@@ -37,8 +37,18 @@ Number number(const std::string& option, const std::string& text, Number minimum
 
 HostOptions parse(const std::vector<std::string>& arguments) {
   HostOptions options;
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  size_t i = 0;
+  if (!arguments.empty() && arguments[0] == "render") {
+    options.render = true;
+    i = 1;
+  }
+  bool optionsEnded = false;  // after --, every argument is an input
+  for (; i < arguments.size(); ++i) {
     std::string option = arguments[i];
+    if (options.render && (optionsEnded || option == "-" || option.rfind("-", 0) != 0)) {
+      options.inputs.push_back(option);
+      continue;
+    }
     std::optional<std::string> inlineValue;
     if (option.rfind("--", 0) == 0) {
       if (const size_t equals = option.find('='); equals != std::string::npos) {
@@ -55,8 +65,16 @@ HostOptions parse(const std::vector<std::string>& arguments) {
       if (inlineValue) throw usageError(option + " takes no value");
       return true;
     };
+    auto renderOnly = [&]() {
+      if (!options.render) throw usageError(option + " belongs to the render command: veltane-host render ...");
+    };
+    auto notWithRender = [&]() {
+      if (options.render) throw usageError(option + " does not go with render");
+    };
 
-    if (option == "--help" || option == "-h") {
+    if (option == "--" && options.render) {
+      optionsEnded = true;
+    } else if (option == "--help" || option == "-h") {
       options.help = flag();
     } else if (option == "--quiet") {
       options.quiet = flag();
@@ -66,6 +84,7 @@ HostOptions parse(const std::vector<std::string>& arguments) {
       options.modulePath = value();
       if (options.modulePath.empty()) throw usageError("--module needs a path");
     } else if (option == "--script") {
+      notWithRender();
       options.scriptPath = value();
       if (options.scriptPath->empty()) throw usageError("--script needs a path, or - for standard input");
     } else if (option == "--block-size") {
@@ -81,24 +100,40 @@ HostOptions parse(const std::vector<std::string>& arguments) {
     } else if (option == "--load-program") {
       options.loadProgram = value();
     } else if (option == "--save-bank") {
+      notWithRender();
       options.saveBank = value();
     } else if (option == "--save-program") {
+      notWithRender();
       options.saveProgram = value();
+    } else if (option == "-o" || option == "--output") {
+      renderOnly();
+      options.outputPath = value();
+      if (options.outputPath->empty()) throw usageError(option + " needs a path");
+    } else if (option == "--json") {
+      renderOnly();
+      options.json = flag();
     } else if (option.rfind("-", 0) == 0 && option != "-") {
       throw usageError("unknown option " + option);
     } else {
       throw usageError("unexpected argument '" + option + "'");
     }
   }
+  if (options.render && !options.help && !options.listParams) {
+    if (options.inputs.empty()) throw usageError("render needs a MIDI file or a folder to read");
+    if (!options.outputPath) throw usageError("render needs -o OUT, the file or folder to write");
+  }
   return options;
 }
 
 std::string usage() {
   return R"(usage: veltane-host [options]
+       veltane-host render [options] IN... -o OUT
 
 Loads a VST 2.x MIDI plug-in through its entry, runs MIDI through it in
 blocks and prints what went in and what came out. Without --script it runs
-a demonstration: a sustain pedal cycle, then a voice-buffer steal.
+a demonstration: a sustain pedal cycle, then a voice-buffer steal. The
+render command plays Standard MIDI Files through the plug-in instead and
+writes what it sends back as new MIDI files (see below).
 
 options:
   --module PATH         the plug-in module (default: the Veltane.so built
@@ -133,6 +168,50 @@ go backwards. The run lasts through the block of the last event plus one.
 Order: load bank, select preset, load program, apply --set in the order
 given, run, save. Exit status: 0 done, 1 the module, a file or the plug-in
 failed, 2 a bad option, script line or parameter setting.
+
+render: veltane-host render [options] IN... -o OUT
+  IN is a MIDI file (format 0 or 1) or a folder, whose .mid, .midi, .smf,
+  .kar and .rmi files are all rendered (not those of its subfolders). With a
+  single input file, OUT is the output file, unless it is an existing folder
+  or ends in /. Otherwise OUT is a folder, made if missing, and each output
+  file takes its input's name. An input is never overwritten.
+  -o, --output OUT      where the output goes
+  --json                print one JSON object per file on standard output,
+                        then one with the totals, instead of the summaries
+  --quiet               print no summaries and no progress bar (warnings
+                        and errors still show)
+  --module, --set, --preset, --load-bank, --load-program, --block-size and
+  --sample-rate apply to each file, which gets a fresh instance of the
+  plug-in set up the same way; --list-params lists the parameters so set up.
+  --script, --save-bank and --save-program do not go with render.
+
+  Timing: the channel messages of all tracks, merged by tick (at equal ticks
+  track by track), reach the plug-in in one processing call per tick, at
+  offset 0. What the plug-in sends lands on the tick of the call that made
+  it, in the order sent: a note-off the pedal held lands on the tick of the
+  pedal-up that released it.
+  End of file: a pedal still down when the file ends is released at the
+  file's last tick (its End of Track), so no note hangs for want of a
+  pedal-up. Notes the file itself never ends stay that way, and are counted.
+  Output: the input's format, division and tracks. Tempo, time signature and
+  every other meta or system exclusive event stay in their tracks at their
+  ticks. Each message the plug-in sends goes to the track of the message
+  that made it; a note-off goes to its note's track. The plug-in's default
+  presets have Midi Through off, so only notes come out; add
+  --set "Midi Through=on" to keep controllers, program changes and the rest.
+  Summary, one line per file, of what the host saw go in and come out:
+  notes in and out (note-ons); pedal presses; note-offs withheld (their note
+  sounded past their tick); repeats swallowed (note-ons for a note already
+  sounding); notes stolen (note-offs the plug-in sent for notes the input
+  still held) and dropped (note-ons refused by a full voice buffer); the
+  highest output polyphony; whether the pedal was released at the end.
+  A progress bar shows on standard error when it is a terminal.
+  Damaged files: what can be read with certainty is read, with a warning
+  naming the byte offset (running status after a meta event, a velocity or
+  other value above 7F read as 7F, a track length that lies, a missing End
+  of Track, a truncated last track); anything else refuses the file, naming
+  the file and the offset, and the other files are still rendered.
+  Exit status: 0 every file rendered, 1 a file failed, 2 a bad option.
 )";
 }
 

@@ -15,7 +15,7 @@ struct HostOptions {
   static constexpr int kMaxPreset = 128;
 
   bool help = false;
-  bool quiet = false;       // no table
+  bool quiet = false;       // no table; for render, no summaries and no progress bar
   bool listParams = false;  // list the parameters and stop
   std::string modulePath;   // empty: the default module
   std::optional<std::string> scriptPath;  // none: the demonstration; "-": standard input
@@ -27,4 +27,10 @@ struct HostOptions {
   std::optional<std::string> loadProgram;
   std::optional<std::string> saveBank;
   std::optional<std::string> saveProgram;
+
+  // veltane-host render
+  bool render = false;
+  std::vector<std::string> inputs;        // files and folders, in command-line order
+  std::optional<std::string> outputPath;  // -o: a file for one input file, else a folder
+  bool json = false;                      // JSON summaries instead of text
 };

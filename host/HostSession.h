@@ -8,7 +8,6 @@
 
 class EventScript;
 class HostedPlugin;
-struct ParameterSetting;
 
 class HostSession {
  public:
@@ -20,9 +19,6 @@ class HostSession {
 
  private:
   void settle(HostedPlugin& plugin);
-  void prepare(HostedPlugin& plugin);
-  void apply(HostedPlugin& plugin, const ParameterSetting& setting);
-  void listParameters(const HostedPlugin& plugin);
   void play(HostedPlugin& plugin, const EventScript& script);
   void save(const HostedPlugin& plugin);
 

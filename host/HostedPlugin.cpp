@@ -136,6 +136,11 @@ void HostedPlugin::processBlock(const VstEvents* events, int frames) {
   (replacing ? effect_->processReplacing : effect_->process)(effect_, inputs_.data(), outputs_.data(), frames);
 }
 
+void HostedPlugin::restart() {
+  dispatch(effMainsChanged, 0, 0);
+  dispatch(effMainsChanged, 0, 1);
+}
+
 void HostedPlugin::collect(const VstEvents* events) {
   if (events == nullptr) return;
   for (VstInt32 i = 0; i < events->numEvents; ++i) {

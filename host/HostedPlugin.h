@@ -65,6 +65,10 @@ class HostedPlugin {
   // the block size. Allocates nothing.
   void processBlock(const VstEvents* events, int frames);
 
+  // Suspends and resumes the plug-in, as a host does when its transport
+  // stops and starts again.
+  void restart();
+
   // The MIDI events that the plug-in sent during the last processBlock.
   std::span<const VstMidiEvent> receivedEvents() const {
     return {received_.data(), static_cast<size_t>(receivedCount_)};

@@ -1,4 +1,6 @@
 // veltane-host: runs MIDI through a VST 2.x plug-in module from the command line.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "host/DefaultModulePath.h"
 #include "host/HostError.h"
 #include "host/HostSession.h"
+#include "host/RenderSession.h"
 
 int main(int argc, char** argv) {
   try {
@@ -16,6 +19,15 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     if (options.modulePath.empty()) options.modulePath = defaultModulePath();
+    if (options.render) {
+      const int exitCode = RenderSession(options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1).run();
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "veltane-host: cannot write the output\n";
+        return kExitFailure;
+      }
+      return exitCode;
+    }
     HostSession(options, std::cout).run();
     std::cout.flush();
     if (!std::cout) {

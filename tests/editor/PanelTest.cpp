@@ -132,18 +132,21 @@ TEST_F(Panel, PedalCycleLightsTheKeyAndCountsThenClearsThem) {
 }
 
 TEST_F(Panel, FoldingAndUnfoldingThePianoResizesTheEditor) {
+  constexpr uint32_t kStripGrey = 0x808080;
+  const int barX = 13 + 230, barY = 125 + 22;      // the "P I A N O" bar, folded, off its text
+  const int stripX = 13 + 95, stripY = 125 + 47;   // the grey strip under the keys, between labels
   for (bool hostResizes : {false, true}) {
     host.canSizeWindow = hostResizes;
     EXPECT_EQ(rect(), std::make_pair(290, 170));
-    input.click(13 + 131, 125 + 22);  // the "P I A N O" bar
+    // Click only what is on the screen, as a user would.
+    ASSERT_TRUE(until([&] { return input.pixel(barX, barY) == kStripGrey; }));
+    input.click(barX, barY);
     ASSERT_TRUE(until([&] { return rect() == std::make_pair(402, 190); })) << hostResizes;
     EXPECT_EQ(host.getParameter(9), 0.0f);
-    settle();
-    input.click(13 + 100, 125 + 45);  // the grey strip under the keys
-    ASSERT_TRUE(until([&] { return rect() == std::make_pair(290, 170); }))
-        << hostResizes << " p9=" << host.getParameter(9) << " rect=" << rect().first << "x" << rect().second;
+    ASSERT_TRUE(until([&] { return input.pixel(stripX, stripY) == kStripGrey; })) << hostResizes;
+    input.click(stripX, stripY);
+    ASSERT_TRUE(until([&] { return rect() == std::make_pair(290, 170); })) << hostResizes;
     EXPECT_EQ(host.getParameter(9), 1.0f);
-    settle();
   }
   ASSERT_FALSE(host.sizeWindowCalls.empty());
   EXPECT_EQ(host.sizeWindowCalls.back(), std::make_pair(290, 170));

@@ -73,4 +73,41 @@ TEST(CommandLineTest, RejectsBadOptionsWithAUsageError) {
   }
 }
 
+TEST(CommandLineTest, RenderTakesInputsAnywhereAndAnOutput) {
+  const HostOptions options = CommandLine::parse(
+      {"render", "a.mid", "--set", "Voice Buffer=8", "songs", "--output=out", "--json", "--", "-odd.mid"});
+  EXPECT_TRUE(options.render);
+  EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.mid", "songs", "-odd.mid"}));
+  EXPECT_EQ(options.outputPath, "out");
+  EXPECT_TRUE(options.json);
+  ASSERT_EQ(options.settings.size(), 1u);
+  EXPECT_EQ(CommandLine::parse({"render", "-o", "x.mid", "in.mid"}).outputPath, "x.mid");
+  EXPECT_TRUE(CommandLine::parse({"render", "--list-params"}).listParams) << "listing needs no files";
+  EXPECT_FALSE(CommandLine::parse({"--quiet"}).render);
+}
+
+TEST(CommandLineTest, RenderRefusesWhatDoesNotGoWithIt) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"render", "a.mid"}, "render needs -o OUT"},
+      {{"render", "-o", "out"}, "render needs a MIDI file or a folder"},
+      {{"render", "a.mid", "-o"}, "-o needs a value"},
+      {{"render", "a.mid", "-o", ""}, "-o needs a path"},
+      {{"render", "a.mid", "-o", "x", "--script", "s.txt"}, "--script does not go with render"},
+      {{"render", "a.mid", "-o", "x", "--save-program", "p"}, "--save-program does not go with render"},
+      {{"render", "a.mid", "-o", "x", "--json=yes"}, "--json takes no value"},
+      {{"a.mid", "render"}, "unexpected argument 'a.mid'"},
+      {{"-o", "x"}, "-o belongs to the render command"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(says);
+    try {
+      CommandLine::parse(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.exitCode(), kExitUsage);
+      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,33 @@
+// Runs the veltane-host command as a user would, in a fresh directory, and
+// collects its exit code and what it printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CommandResult {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string readAll(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+class HostCommandTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Standard input from input; standard output and error to files.
+  CommandResult run(const std::vector<std::string>& arguments, const std::string& input = "");
+  // All three on a pseudo-terminal; what it showed comes back in out.
+  CommandResult runOnTerminal(const std::vector<std::string>& arguments);
+
+  std::filesystem::path dir_;
+};
