@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/support/TestHost.h"
 #include "tests/support/X11TestWindow.h"
@@ -179,6 +180,25 @@ TEST_F(Panel, SwitchingLearnOffLeavesTheNextControllerArmed) {
   // The armed learn is not taken back: the next controller still sets the number.
   host.run({{0xB0, 30, 1}});
   EXPECT_EQ(host.getParameter(0), 30 * kCcStep);
+}
+
+int threadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThread) {
+  const int before = threadCount();
+  input.click(31, 103);
+  input.moveTo(590, 390);
+  ASSERT_TRUE(until([&] { const uint32_t p = input.pixel(31, 103); return p == kBlue || p == kCyan; }));
+  EXPECT_EQ(threadCount(), before + 1);  // the learn thread
+  host.dispatch(effEditClose);
+  EXPECT_EQ(threadCount(), before);
+  // The armed learn outlives the editor: the engine still takes the next controller.
+  host.run({{0xB0, 21, 1}});
+  EXPECT_EQ(host.getParameter(0), 21 * kCcStep);
 }
 
 TEST_F(Panel, AProgramChangeWhileLearningEndsIt) {
