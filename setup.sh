@@ -11,7 +11,7 @@ PACKAGES=(
   build-essential cmake pkg-config binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev libagg-dev libfreetype-dev libfontconfig-dev
-  libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora
+  libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
   libgtk2.0-0 midicsv
 )
 

@@ -4,7 +4,9 @@
 //
 // On this platform the engine is AGG's FreeType engine; the face is found
 // through fontconfig (see GlyphSource_freetype.cpp). A Windows build puts
-// AGG's Win32 TrueType engine behind the same interface.
+// AGG's Win32 TrueType engine (font_engine_win32_tt_int16, made on the pixel
+// buffer's memory device context, face created by name with the weight) behind
+// the same interface in a GlyphSource_win32.cpp of its own.
 #pragma once
 
 #include <atomic>

@@ -1,10 +1,10 @@
 // Glyph outlines from FreeType, the face found through fontconfig.
 //
-// A face asked for by a family that is not installed falls back to a
-// metric-compatible substitute: "Verdana" (a Windows core font) to "Veranda"
-// (Debian's fonts-arkpandora, made as its replacement) and, last, "DejaVu
-// Sans" (fonts-dejavu-core), which descends from the same design. The only
-// file read is the font file itself.
+// "Verdana", a Windows core font, is rarely installed here; when it is not,
+// its substitutes are used: "Veranda" (Debian's fonts-arkpandora, made as its
+// replacement, with a bold face) and, last, "DejaVu Sans" (fonts-dejavu-core),
+// of the same wide humanist design. Besides the font configuration's own
+// files, the only file read is the chosen font file.
 
 #include "vector/GlyphSource.h"
 

@@ -63,7 +63,7 @@ void TextPanel::Render(wxDC& dc) {
   const int w = width;
   const int h = height;
   if (!needsRedraw) {
-    dc.Blit(0, 0, w, h, &cacheDC, 0, 0, wxCOPY);
+    if (cacheBitmap.IsOk()) dc.Blit(0, 0, w, h, &cacheDC, 0, 0, wxCOPY);
     return;
   }
   canvas.Clear();

@@ -12,12 +12,23 @@ void GuiFixture::SetUp() {
   panel->SetBackgroundColour(kBackground);
   sentinel = new wxWindow(panel, wxID_ANY, wxPoint(630, 390), wxSize(4, 4), wxBORDER_NONE);
   watchPaints(sentinel);
-  park();
+  input.moveTo(wxPoint(1000, 900));  // off the window while it appears
   frame->Show();
   frame->Raise();
   ASSERT_TRUE(input.pumpUntil([&] { return frame->IsShownOnScreen() && paints(sentinel) > 0; }))
       << "the test window never appeared";
   ASSERT_TRUE(input.pumpUntil([&] { return input.pixel(screenOf(panel, 600, 10)) == kBackground; }));
+  enterWindow();
+}
+
+void GuiFixture::enterWindow() {
+  // Coming in from outside the window, the toolkit can drop the motion that
+  // goes with the crossing, or report the next one where the crossing was.
+  // Once one motion has arrived where it was sent, the pointer is reported
+  // faithfully; tests then keep the pointer inside the window.
+  for (int step = 0; step < 10; ++step)
+    if (input.moveTo(screenOf(panel, 600 + step, 350), 500)) return;
+  FAIL() << "the pointer never arrived in the test window; " << input.lastMotion();
 }
 
 void GuiFixture::TearDown() {
@@ -33,7 +44,9 @@ void GuiFixture::TearDown() {
 }
 
 void GuiFixture::moveTo(wxWindow* window, int x, int y) {
-  EXPECT_TRUE(input.moveTo(screenOf(window, x, y))) << "motion to " << x << ", " << y << " not seen";
+  const wxPoint screen = screenOf(window, x, y);
+  EXPECT_TRUE(input.moveTo(screen)) << "motion to " << x << ", " << y << " (" << screen.x << ", " << screen.y
+                                    << ") not seen; " << input.lastMotion();
 }
 
 void GuiFixture::press(wxWindow* window, int x, int y, int button) {
@@ -46,7 +59,7 @@ void GuiFixture::click(wxWindow* window, int x, int y, int button) {
   release(button);
 }
 
-void GuiFixture::park() { EXPECT_TRUE(input.moveTo(wxPoint(1000, 900))); }
+void GuiFixture::park() { moveTo(panel, 600, 350); }
 
 void GuiFixture::watchPaints(wxWindow* window) {
   paintCounts.emplace_back(window, 0);

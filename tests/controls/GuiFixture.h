@@ -26,7 +26,7 @@ class GuiFixture : public ::testing::Test {
   void press(wxWindow* window, int x, int y, int button = 1);
   void release(int button = 1) { EXPECT_TRUE(input.release(button)) << "release not seen"; }
   void click(wxWindow* window, int x, int y, int button = 1);
-  // Moves the pointer off the test window.
+  // Moves the pointer to a spot of the test window away from the controls.
   void park();
 
   // Has window painted now and returns what is on the screen there.
@@ -45,6 +45,8 @@ class GuiFixture : public ::testing::Test {
   EventRecorder* panel = nullptr;
 
  private:
+  void enterWindow();
+
   wxWindow* sentinel = nullptr;
   std::vector<std::pair<wxWindow*, int>> paintCounts;
 };

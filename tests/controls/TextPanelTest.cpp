@@ -73,7 +73,7 @@ TEST_F(TextPanelTest, GradientTitleShadesFromRedAtTheTopToYellowAtTheBaseline) {
       if (pixel == rgb(kBar)) continue;
       EXPECT_LT(y, 11) << "ink below the baseline at " << x << ", " << y;
       EXPECT_GE(x, 80) << "ink left of the band at " << x << ", " << y;
-      EXPECT_LT(x, 170) << "ink right of the band at " << x << ", " << y;
+      EXPECT_LT(x, 164 + 16) << "ink past the last glyph that starts on the line at " << x << ", " << y;
       EXPECT_GE(red(pixel), 77u) << "not a blend of the bar with red at " << x << ", " << y;
       if (blue(pixel) == 0 && red(pixel) == 255) {
         greenSum[y] += green(pixel);

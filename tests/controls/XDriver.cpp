@@ -48,18 +48,24 @@ class MouseEventTracker : public wxEventFilter {
       ++releases;
     else if (type == wxEVT_MOUSEWHEEL)
       ++wheels;
-    else if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
+    else if (type == wxEVT_MOTION || type == wxEVT_LEAVE_WINDOW) {
       auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
       if (window) {
-        ++motions;
-        lastPosition = window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+        const wxPoint screen = window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+        if (type == wxEVT_MOTION) {
+          ++motions;
+          lastMotion = screen;
+        } else {
+          ++leaves;
+          lastLeave = screen;
+        }
       }
     }
     return Event_Skip;
   }
 
-  long presses = 0, releases = 0, wheels = 0, motions = 0;
-  wxPoint lastPosition;
+  long presses = 0, releases = 0, wheels = 0, motions = 0, leaves = 0;
+  wxPoint lastMotion, lastLeave;
 };
 
 XDriver::XDriver() : tracker(std::make_unique<MouseEventTracker>()) {
@@ -87,9 +93,24 @@ void XDriver::settle() {
   }
 }
 
+namespace {
+
+// The toolkit holds a motion that ends its queue back until the next frame, to
+// merge it with any that follow; asking every window for a frame delivers it.
+void requestFrames() {
+  GList* toplevels = gdk_screen_get_toplevel_windows(gdk_screen_get_default());
+  for (GList* item = toplevels; item; item = item->next)
+    if (GdkFrameClock* clock = gdk_window_get_frame_clock(GDK_WINDOW(item->data)))
+      gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+  g_list_free(toplevels);
+}
+
+}  // namespace
+
 bool XDriver::pumpUntil(const std::function<bool()>& condition, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
+    requestFrames();
     settle();
     if (condition()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -97,22 +118,33 @@ bool XDriver::pumpUntil(const std::function<bool()>& condition, int timeoutMs) {
   }
 }
 
-bool XDriver::moveTo(wxPoint screen) {
+bool XDriver::moveTo(wxPoint screen, int timeoutMs) {
   const wxPoint from = wxGetMousePosition();
   if (from == screen) {
     settle();
     return true;
   }
-  // Only moves that start or end over one of the toolkit's windows make it
-  // see anything.
-  const bool seen = wxFindWindowAtPoint(from) || wxFindWindowAtPoint(screen);
-  const long before = tracker->motions;
+  const bool startsOver = wxFindWindowAtPoint(from) != nullptr;
+  const bool endsOver = wxFindWindowAtPoint(screen) != nullptr;
+  const long motionsBefore = tracker->motions;
+  const long leavesBefore = tracker->leaves;
   XTestFakeMotionEvent(display, -1, screen.x, screen.y, CurrentTime);
-  if (!seen) {
-    settle();
-    return true;
-  }
-  return pumpUntil([&] { return tracker->motions > before && tracker->lastPosition == screen; });
+  // Wait for the motion itself, not only the crossing into a window: a
+  // motion the toolkit still held back would be delivered in place of the
+  // next one.
+  if (endsOver)
+    return pumpUntil([&] { return tracker->motions > motionsBefore && tracker->lastMotion == screen; }, timeoutMs);
+  if (startsOver)
+    return pumpUntil([&] { return tracker->leaves > leavesBefore && tracker->lastLeave == screen; }, timeoutMs);
+  settle();
+  return true;
+}
+
+std::string XDriver::lastMotion() const {
+  const wxPoint pointer = wxGetMousePosition();
+  return "last motion at " + std::to_string(tracker->lastMotion.x) + ", " + std::to_string(tracker->lastMotion.y) +
+         " (" + std::to_string(tracker->motions) + " seen), pointer at " +
+         std::to_string(pointer.x) + ", " + std::to_string(pointer.y);
 }
 
 bool XDriver::press(int button) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/colour.h>
@@ -28,7 +29,7 @@ class XDriver {
   // Pointer and buttons, in screen coordinates. Each waits until the toolkit
   // has handled the resulting mouse event (the motion's last position, the
   // press, the release, each wheel notch) and returns false if it never did.
-  bool moveTo(wxPoint screen);
+  bool moveTo(wxPoint screen, int timeoutMs = 5000);
   bool press(int button);
   bool release(int button);
   // One wheel notch per step: up for positive steps (button 4), down for
@@ -36,6 +37,9 @@ class XDriver {
   bool wheel(int steps);
   void keyDown(unsigned long keysym);
   void keyUp(unsigned long keysym);
+
+  // What the toolkit last reported of the pointer, for failure messages.
+  std::string lastMotion() const;
 
   // Lets the toolkit handle everything the server has sent it so far.
   void settle();
