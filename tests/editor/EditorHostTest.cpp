@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/TestHost.h"
@@ -64,8 +65,37 @@ TEST_F(EditorHost, OpensInsideTheHostsWindowAtTheRightSize) {
   EXPECT_EQ(after.bottom, 170);
 }
 
-TEST_F(EditorHost, SurvivesManyOpenAndCloseCycles) {
-  for (int cycle = 0; cycle < 25; ++cycle) {
+int threadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Every window on the X server, counted down the tree from the root.
+int windowCount(Display* display, Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  int total = 1;
+  for (unsigned i = 0; i < count; ++i) total += windowCount(display, children[i]);
+  if (children) XFree(children);
+  return total;
+}
+
+TEST_F(EditorHost, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
+  Display* display = hostWindow.display();
+  const Window root = DefaultRootWindow(display);
+  // One cycle first, so that the toolkit has started and made what it keeps.
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+  ASSERT_NE(waitForEditor(), 0u);
+  host.dispatch(effEditClose);
+  for (int i = 0; i < 5; ++i) idle();
+  XSync(display, False);
+  const int windowsBefore = windowCount(display, root);
+  const int threadsBefore = threadCount();
+
+  for (int cycle = 0; cycle < 200; ++cycle) {
     X11TestWindow fresh(400, 300);
     X11TestWindow& target = cycle % 2 ? fresh : hostWindow;
     ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, target.handle()), 1) << cycle;
@@ -74,9 +104,22 @@ TEST_F(EditorHost, SurvivesManyOpenAndCloseCycles) {
     ASSERT_TRUE(target.children().empty()) << cycle;
     ASSERT_TRUE(target.exists()) << cycle;
   }
+  for (int i = 0; i < 5; ++i) idle();
+  XSync(display, False);
+  EXPECT_EQ(windowCount(display, root), windowsBefore);
+  EXPECT_EQ(threadCount(), threadsBefore);
   // MIDI keeps working through all of it.
   host.setParameter(6, 1.0f);
   EXPECT_EQ(host.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}), (std::vector<Midi>{{0x90, 60, 100}}));
+}
+
+TEST_F(EditorHost, TheEditorsWindowLiesInsideTheHostsWindow) {
+  ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+  const Window editor = waitForEditor();
+  ASSERT_NE(editor, 0u);
+  // The panel and the controls are windows below the editor's own.
+  EXPECT_GT(windowCount(hostWindow.display(), editor), 1);
+  host.dispatch(effEditClose);
 }
 
 TEST_F(EditorHost, TwoInstancesWithEditorsOpenAtOnce) {
