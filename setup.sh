@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev libagg-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
-  libgtk2.0-0 midicsv
+  libgtk2.0-0 midicsv libpng-dev
 )
 
 install_packages() {

@@ -3,6 +3,7 @@
 // processed, and what went in and came out is reported.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "host/BlockReport.h"
@@ -20,8 +21,17 @@ class BlockRunner {
   // Runs script.blockCount() blocks, calling onBlock after each.
   void run(const std::function<void(const BlockReport&)>& onBlock);
 
+  // Runs the next block, the first one being block 0; blocks past the end of
+  // the script get no events. The report points into the runner and the
+  // plug-in and holds until the next block.
+  BlockReport playNext();
+  // The number of the block playNext() runs.
+  int64_t nextBlock() const { return block_; }
+
  private:
   HostedPlugin& plugin_;
   const EventScript& script_;
   VstEventList list_;
+  int64_t block_ = 0;
+  size_t nextEvent_ = 0;
 };

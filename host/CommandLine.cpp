@@ -105,6 +105,16 @@ HostOptions parse(const std::vector<std::string>& arguments) {
     } else if (option == "--save-program") {
       notWithRender();
       options.saveProgram = value();
+    } else if (option == "--editor") {
+      notWithRender();
+      options.editor = flag();
+    } else if (option == "--seconds") {
+      notWithRender();
+      options.seconds = number(option, value(), HostOptions::kMinSeconds, HostOptions::kMaxSeconds);
+    } else if (option == "--screenshot") {
+      notWithRender();
+      options.screenshotPath = value();
+      if (options.screenshotPath->empty()) throw usageError("--screenshot needs a path");
     } else if (option == "-o" || option == "--output") {
       renderOnly();
       options.outputPath = value();
@@ -117,6 +127,11 @@ HostOptions parse(const std::vector<std::string>& arguments) {
     } else {
       throw usageError("unexpected argument '" + option + "'");
     }
+  }
+  if (!options.editor && options.seconds) throw usageError("--seconds goes with --editor");
+  if (!options.editor && options.screenshotPath) throw usageError("--screenshot goes with --editor");
+  if (options.seconds && options.screenshotPath) {
+    throw usageError("--seconds does not go with --screenshot, which ends once the picture is taken");
   }
   if (options.render && !options.help && !options.listParams) {
     if (options.inputs.empty()) throw usageError("render needs a MIDI file or a folder to read");
@@ -152,6 +167,18 @@ options:
   --quiet               print no table
   --help                show this text
 
+editor:
+  --editor              open the plug-in's editor in a window and run until
+                        the window is closed (or Ctrl-C); MIDI runs in real
+                        time on an audio thread: the events of --script at
+                        their sample times (none without it), printed as
+                        they pass unless --quiet
+  --seconds N           with --editor: end after N seconds, 0.01 to 1000000
+  --screenshot FILE     with --editor: show the piano keyboard (unless --set
+                        says otherwise), play a short passage (or --script),
+                        write a PNG picture of the editor to FILE once the
+                        display has settled, and end
+
 --set: KEY is a parameter name (any case, as --list-params shows it) or its
 index. VALUE is on or off for on/off parameters; an integer for
 "CC Number" (0-127) and "Voice Buffer" (1-128); or, for any parameter, a
@@ -166,8 +193,9 @@ go backwards. The run lasts through the block of the last event plus one.
   100 80 3C 00   # note-off at sample 100
 
 Order: load bank, select preset, load program, apply --set in the order
-given, run, save. Exit status: 0 done, 1 the module, a file or the plug-in
-failed, 2 a bad option, script line or parameter setting.
+given, run (with --editor: open the editor, run until it ends, close the
+editor), save. Exit status: 0 done, 1 the module, a file, the plug-in or the
+display failed, 2 a bad option, script line or parameter setting.
 
 render: veltane-host render [options] IN... -o OUT
   IN is a MIDI file (format 0 or 1) or a folder, whose .mid, .midi, .smf,
@@ -183,7 +211,8 @@ render: veltane-host render [options] IN... -o OUT
   --module, --set, --preset, --load-bank, --load-program, --block-size and
   --sample-rate apply to each file, which gets a fresh instance of the
   plug-in set up the same way; --list-params lists the parameters so set up.
-  --script, --save-bank and --save-program do not go with render.
+  --script, --save-bank, --save-program and the editor options do not go
+  with render.
 
   Timing: the channel messages of all tracks, merged by tick (at equal ticks
   track by track), reach the plug-in in one processing call per tick, at

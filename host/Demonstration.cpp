@@ -19,4 +19,16 @@ std::vector<DemonstrationRun> runs() {
   };
 }
 
+std::string editorPassage() {
+  return "b0 B0 40 7F  # pedal down\n"
+         "b1 90 30 50  # C3\n"
+         "b1 90 3C 64  # C4\n"
+         "b1 90 40 5A  # E4\n"
+         "b1 90 43 5A  # G4\n"
+         "b1 90 48 64  # C5\n"
+         "b8 80 30 00  # C3, E4 and G4 let go: the pedal holds them\n"
+         "b8 80 40 00\n"
+         "b8 80 43 00\n";
+}
+
 }  // namespace Demonstration

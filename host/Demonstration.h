@@ -1,5 +1,6 @@
 // The runs veltane-host makes when it is given no script: the road of one
-// sustain pedal cycle, then voice stealing in a two-note voice buffer.
+// sustain pedal cycle, then voice stealing in a two-note voice buffer; and
+// the passage it plays for a picture of the editor.
 #pragma once
 
 #include <string>
@@ -14,5 +15,9 @@ struct DemonstrationRun {
 namespace Demonstration {
 
 std::vector<DemonstrationRun> runs();
+
+// Event script text: the pedal goes down and a five-note chord sounds; three
+// of its keys are let go, so the pedal holds them, while two stay pressed.
+std::string editorPassage();
 
 }  // namespace Demonstration

@@ -13,6 +13,8 @@ struct HostOptions {
   static constexpr double kDefaultSampleRate = 44100.0;
   static constexpr double kMaxSampleRate = 1000000.0;
   static constexpr int kMaxPreset = 128;
+  static constexpr double kMinSeconds = 0.01;
+  static constexpr double kMaxSeconds = 1000000.0;
 
   bool help = false;
   bool quiet = false;       // no table; for render, no summaries and no progress bar
@@ -27,6 +29,11 @@ struct HostOptions {
   std::optional<std::string> loadProgram;
   std::optional<std::string> saveBank;
   std::optional<std::string> saveProgram;
+
+  // --editor: the plug-in's editor in a window, MIDI in real time
+  bool editor = false;
+  std::optional<double> seconds;              // end after this long; none: when the window is closed
+  std::optional<std::string> screenshotPath;  // take a PNG picture of the editor, then end
 
   // veltane-host render
   bool render = false;

@@ -20,7 +20,7 @@ void HostSession::run() {
 
   PluginModule module(options_.modulePath);
   HostedPlugin plugin(module, static_cast<float>(options_.sampleRate), options_.blockSize);
-  settle(plugin);
+  settle(plugin, options_, out_);
   PluginSetup(options_).prepare(plugin);
   if (options_.listParams) {
     PluginSetup::listParameters(plugin, out_);
@@ -40,19 +40,19 @@ void HostSession::run() {
       play(plugin, demoScript);
     }
   }
-  save(plugin);
+  save(plugin, options_);
 }
 
-void HostSession::settle(HostedPlugin& plugin) {
+void HostSession::settle(HostedPlugin& plugin, const HostOptions& options, std::ostream& out) {
   // A running host processes silent blocks from the moment it resumes a
   // plug-in, and plug-ins do their post-resume housekeeping in the first one.
   // Giving them that block keeps it from acting on the run's first events, and
   // comes before the options so that it cannot undo a --set.
   plugin.processBlock(nullptr, plugin.blockSize());
-  if (!options_.quiet && !options_.listParams && !plugin.receivedEvents().empty()) {
-    EventTable(out_).printBlock(BlockReport{BlockReport::kSettlingBlock, 0, plugin.blockSize(), {},
-                                            plugin.receivedEvents(), plugin.droppedEvents()});
-    out_ << '\n';
+  if (!options.quiet && !options.listParams && !plugin.receivedEvents().empty()) {
+    EventTable(out).printBlock(BlockReport{BlockReport::kSettlingBlock, 0, plugin.blockSize(), {},
+                                           plugin.receivedEvents(), plugin.droppedEvents()});
+    out << '\n';
   }
 }
 
@@ -65,7 +65,7 @@ void HostSession::play(HostedPlugin& plugin, const EventScript& script) {
   if (!options_.quiet && table.empty()) out_ << "(no events went in or came out)\n";
 }
 
-void HostSession::save(const HostedPlugin& plugin) {
-  if (options_.saveBank) ChunkFile::save(*options_.saveBank, plugin.chunk(ChunkKind::bank));
-  if (options_.saveProgram) ChunkFile::save(*options_.saveProgram, plugin.chunk(ChunkKind::program));
+void HostSession::save(const HostedPlugin& plugin, const HostOptions& options) {
+  if (options.saveBank) ChunkFile::save(*options.saveBank, plugin.chunk(ChunkKind::bank));
+  if (options.saveProgram) ChunkFile::save(*options.saveProgram, plugin.chunk(ChunkKind::program));
 }

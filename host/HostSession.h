@@ -17,10 +17,15 @@ class HostSession {
   // Throws HostError for anything that stops the run.
   void run();
 
+  // Processes the one silent block a running host processes right after
+  // resuming a plug-in, and prints what came out of it unless the options
+  // say quiet or list. Comes before the options are applied.
+  static void settle(HostedPlugin& plugin, const HostOptions& options, std::ostream& out);
+  // Writes the chunk files that the options ask for.
+  static void save(const HostedPlugin& plugin, const HostOptions& options);
+
  private:
-  void settle(HostedPlugin& plugin);
   void play(HostedPlugin& plugin, const EventScript& script);
-  void save(const HostedPlugin& plugin);
 
   const HostOptions& options_;
   std::ostream& out_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "host/HostError.h"
 #include "host/HostIdentity.h"
@@ -75,6 +76,7 @@ HostedPlugin::HostedPlugin(const PluginModule& module, float sampleRate, int blo
 
 HostedPlugin::~HostedPlugin() {
   if (effect_ == nullptr) return;
+  if (editorOpen_) closeEditor();
   dispatch(effMainsChanged, 0, 0);
   // The plug-in deletes itself here; its record must not be touched after.
   dispatch(effClose);
@@ -136,6 +138,38 @@ void HostedPlugin::processBlock(const VstEvents* events, int frames) {
   (replacing ? effect_->processReplacing : effect_->process)(effect_, inputs_.data(), outputs_.data(), frames);
 }
 
+std::optional<EditorSize> HostedPlugin::editorSize() const {
+  ERect* rect = nullptr;
+  dispatch(effEditGetRect, 0, 0, &rect);
+  if (rect == nullptr) return std::nullopt;
+  const EditorSize size{rect->right - rect->left, rect->bottom - rect->top};
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
+
+bool HostedPlugin::openEditor(void* window) {
+  editorOpen_ = dispatch(effEditOpen, 0, 0, window) != 0;
+  return editorOpen_;
+}
+
+void HostedPlugin::idleEditor() { dispatch(effEditIdle); }
+
+void HostedPlugin::closeEditor() {
+  dispatch(effEditClose);
+  editorOpen_ = false;
+}
+
+void HostedPlugin::setEditorResizer(EditorResizer resizer) {
+  editorResizer_ = std::move(resizer);
+  editorThread_ = std::this_thread::get_id();
+}
+
+VstIntPtr HostedPlugin::resizeEditor(int width, int height) {
+  if (!editorResizer_ || std::this_thread::get_id() != editorThread_) return 0;
+  if (width <= 0 || height <= 0) return 0;
+  return editorResizer_(EditorSize{width, height}) ? 1 : 0;
+}
+
 void HostedPlugin::restart() {
   dispatch(effMainsChanged, 0, 0);
   dispatch(effMainsChanged, 0, 1);
@@ -158,8 +192,10 @@ void HostedPlugin::collect(const VstEvents* events) {
   }
 }
 
-VstIntPtr HostedPlugin::answer(VstInt32 opcode, void* ptr) {
+VstIntPtr HostedPlugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
   switch (opcode) {
+    case audioMasterSizeWindow:
+      return resizeEditor(index, static_cast<int>(value));
     case audioMasterProcessEvents:
       collect(static_cast<const VstEvents*>(ptr));
       return 1;
@@ -172,8 +208,8 @@ VstIntPtr HostedPlugin::answer(VstInt32 opcode, void* ptr) {
   }
 }
 
-VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/,
-                                                 VstIntPtr /*value*/, void* ptr, float /*opt*/) {
+VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                                 VstIntPtr value, void* ptr, float /*opt*/) {
   switch (opcode) {
     case audioMasterVersion:
       return HostIdentity::kVstVersion;
@@ -198,5 +234,5 @@ VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcod
       break;
   }
   HostedPlugin* self = instanceFor(effect);
-  return self != nullptr ? self->answer(opcode, ptr) : 0;
+  return self != nullptr ? self->answer(opcode, index, value, ptr) : 0;
 }

@@ -4,10 +4,14 @@
 // plug-in sends back through the host callback.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/EditorSize.h"
 #include "vst/VstAbi.h"
 
 class PluginModule;
@@ -28,7 +32,8 @@ class HostedPlugin {
   // Throws HostError when the entry returns nothing or a foreign record.
   HostedPlugin(const PluginModule& module, float sampleRate, int blockSize,
                int receiveCapacity = kDefaultReceiveCapacity);
-  // Suspends and closes the plug-in; the record is gone afterwards.
+  // Closes the editor if it is open, suspends and closes the plug-in; the
+  // record is gone afterwards.
   ~HostedPlugin();
 
   HostedPlugin(const HostedPlugin&) = delete;
@@ -65,6 +70,24 @@ class HostedPlugin {
   // the block size. Allocates nothing.
   void processBlock(const VstEvents* events, int frames);
 
+  // The editor. Every call but hasEditor() belongs to one thread, the one
+  // that runs the window system. editorSize() is the plug-in's rectangle
+  // now, or nothing when it gives none or an empty one. openEditor() hands
+  // over the native window to open in and returns the plug-in's verdict;
+  // idleEditor() lets the editor handle its events and redraw.
+  bool hasEditor() const { return (effect_->flags & effFlagsHasEditor) != 0; }
+  std::optional<EditorSize> editorSize() const;
+  bool openEditor(void* window);
+  void idleEditor();
+  void closeEditor();
+
+  // What the host does when the plug-in asks for another size of its
+  // editor's window (audioMasterSizeWindow): true when the window now has
+  // it. The thread that sets it is the only one whose requests are passed
+  // on; requests from any other thread, or while none is set, get 0.
+  using EditorResizer = std::function<bool(EditorSize size)>;
+  void setEditorResizer(EditorResizer resizer);
+
   // Suspends and resumes the plug-in, as a host does when its transport
   // stops and starts again.
   void restart();
@@ -86,7 +109,8 @@ class HostedPlugin {
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f) const;
   std::string dispatchText(VstInt32 opcode, VstInt32 index) const;
-  VstIntPtr answer(VstInt32 opcode, void* ptr);
+  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
+  VstIntPtr resizeEditor(int width, int height);
   void collect(const VstEvents* events);
 
   AEffect* effect_ = nullptr;
@@ -99,6 +123,10 @@ class HostedPlugin {
   std::vector<float> outputSamples_;
   std::vector<float*> inputs_;
   std::vector<float*> outputs_;
+
+  bool editorOpen_ = false;
+  EditorResizer editorResizer_;
+  std::thread::id editorThread_;
 
   std::vector<VstMidiEvent> received_;
   int receivedCount_ = 0;

@@ -7,6 +7,7 @@
 
 #include "host/CommandLine.h"
 #include "host/DefaultModulePath.h"
+#include "host/EditorSession.h"
 #include "host/HostError.h"
 #include "host/HostSession.h"
 #include "host/RenderSession.h"
@@ -28,7 +29,11 @@ int main(int argc, char** argv) {
       }
       return exitCode;
     }
-    HostSession(options, std::cout).run();
+    if (options.editor) {
+      EditorSession(options, std::cout).run();
+    } else {
+      HostSession(options, std::cout).run();
+    }
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "veltane-host: cannot write the output\n";

@@ -68,6 +68,23 @@ TEST(BlockRunnerTest, BlockSizeOneGivesEveryFrameItsOwnBlock) {
   EXPECT_EQ(seen[1].input[1].midiData[0], 0xFA);
 }
 
+TEST(BlockRunnerTest, PlaysOnPastTheScriptWithEmptyBlocks) {
+  PluginModule module(ECHO_PLUGIN);
+  HostedPlugin plugin(module, 44100.0f, 16);
+  std::istringstream in("b1+3 F8\n");
+  const EventScript script = EventScript::parse(in, "test", 16);
+  BlockRunner runner(plugin, script);
+  std::vector<size_t> inputs;
+  for (int64_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(runner.nextBlock(), i);
+    const BlockReport block = runner.playNext();
+    EXPECT_EQ(block.index, i);
+    EXPECT_EQ(block.firstFrame, i * 16);
+    inputs.push_back(block.input.size());
+  }
+  EXPECT_EQ(inputs, (std::vector<size_t>{0, 1, 0, 0, 0, 0}));
+}
+
 TEST(BlockRunnerTest, RefusesAScriptReadForAnotherBlockSize) {
   PluginModule module(ECHO_PLUGIN);
   HostedPlugin plugin(module, 44100.0f, 64);

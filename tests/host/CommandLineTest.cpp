@@ -73,6 +73,39 @@ TEST(CommandLineTest, RejectsBadOptionsWithAUsageError) {
   }
 }
 
+TEST(CommandLineTest, EditorOptionsAndTheOnesTheyNeed) {
+  const HostOptions plain = CommandLine::parse({});
+  EXPECT_FALSE(plain.editor);
+  EXPECT_FALSE(plain.seconds);
+  EXPECT_FALSE(plain.screenshotPath);
+  const HostOptions timed = CommandLine::parse({"--editor", "--seconds=2.5", "--script", "s.txt"});
+  EXPECT_TRUE(timed.editor);
+  EXPECT_EQ(timed.seconds, 2.5);
+  const HostOptions picture = CommandLine::parse({"--screenshot", "shot.png", "--editor"});
+  EXPECT_EQ(picture.screenshotPath, "shot.png");
+
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--seconds", "1"}, "--seconds goes with --editor"},
+      {{"--screenshot", "a.png"}, "--screenshot goes with --editor"},
+      {{"--editor", "--seconds", "0"}, "--seconds takes a number from 0.01 to 1000000, not '0'"},
+      {{"--editor", "--seconds", "-1"}, "--seconds takes a number"},
+      {{"--editor", "--screenshot="}, "--screenshot needs a path"},
+      {{"--editor", "--seconds", "1", "--screenshot", "a.png"}, "--seconds does not go with --screenshot"},
+      {{"--editor=yes"}, "--editor takes no value"},
+      {{"render", "a.mid", "-o", "x", "--editor"}, "--editor does not go with render"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(says);
+    try {
+      CommandLine::parse(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.exitCode(), kExitUsage);
+      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
+    }
+  }
+}
+
 TEST(CommandLineTest, RenderTakesInputsAnywhereAndAnOutput) {
   const HostOptions options = CommandLine::parse(
       {"render", "a.mid", "--set", "Voice Buffer=8", "songs", "--output=out", "--json", "--", "-odd.mid"});

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -43,6 +45,10 @@ void HostCommandTest::SetUp() {
 void HostCommandTest::TearDown() { std::filesystem::remove_all(dir_); }
 
 CommandResult HostCommandTest::run(const std::vector<std::string>& arguments, const std::string& input) {
+  return finish(start(arguments, input));
+}
+
+pid_t HostCommandTest::start(const std::vector<std::string>& arguments, const std::string& input) {
   const std::filesystem::path in = dir_ / ".stdin", out = dir_ / ".stdout", err = dir_ / ".stderr";
   writeFile(in, input);
   const pid_t child = fork();
@@ -52,9 +58,21 @@ CommandResult HostCommandTest::run(const std::vector<std::string>& arguments, co
     for (int i = 0; i < 3; ++i) dup2(fds[i], i);
     execHost(arguments);
   }
+  return child;
+}
+
+CommandResult HostCommandTest::finish(pid_t process, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  waitpid(child, &status, 0);
-  return {exitCodeOf(status), readAll(out), readAll(err)};
+  while (waitpid(process, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(process, SIGKILL);
+      waitpid(process, &status, 0);
+      return {-1, readAll(dir_ / ".stdout"), readAll(dir_ / ".stderr")};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {exitCodeOf(status), readAll(dir_ / ".stdout"), readAll(dir_ / ".stderr")};
 }
 
 CommandResult HostCommandTest::runOnTerminal(const std::vector<std::string>& arguments) {

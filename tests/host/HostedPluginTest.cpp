@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "host/HostIdentity.h"
 #include "host/PluginModule.h"
@@ -74,6 +76,29 @@ TEST(HostCallbackTest, PresentsTheHostAndItsCapabilities) {
     EXPECT_EQ(ask(nullptr, audioMasterCanDo, const_cast<char*>(capability)), answer) << capability;
   }
   EXPECT_EQ(ask(nullptr, audioMasterCanDo, nullptr), 0);
+}
+
+TEST_F(HostedPluginTest, PassesEditorSizeRequestsOnOnlyFromTheEditorsThread) {
+  HostedPlugin plugin(module_, 44100.0f, 64);
+  auto sizeWindow = [&](int width, int height) {
+    return HostedPlugin::hostCallback(plugin.effect(), audioMasterSizeWindow, width, height, nullptr, 0.0f);
+  };
+  EXPECT_EQ(sizeWindow(402, 190), 0) << "no window to resize yet";
+
+  std::vector<EditorSize> asked;
+  bool resizes = true;
+  plugin.setEditorResizer([&](EditorSize size) {
+    asked.push_back(size);
+    return resizes;
+  });
+  EXPECT_EQ(sizeWindow(402, 190), 1);
+  resizes = false;
+  EXPECT_EQ(sizeWindow(290, 170), 0) << "the window kept its size";
+  EXPECT_EQ(sizeWindow(0, 170), 0);
+  VstIntPtr fromAudioThread = -1;
+  std::thread([&] { fromAudioThread = sizeWindow(500, 300); }).join();
+  EXPECT_EQ(fromAudioThread, 0);
+  EXPECT_EQ(asked, (std::vector<EditorSize>{{402, 190}, {290, 170}}));
 }
 
 TEST_F(HostedPluginTest, KeepsTheMidiEventsThePlugInSendsBackAndIgnoresOtherTypes) {

@@ -3,7 +3,8 @@
 // keeps three parameters and a 16-byte chunk, and shows in two more
 // parameters what the host callback answered while the entry was running.
 //
-// Built with ECHO_ENTRY_MAIN it exports its entry as `main` only.
+// Built with ECHO_ENTRY_MAIN it exports its entry as `main` only. Built with
+// ECHO_REFUSING_EDITOR it claims an editor of 200 x 100 that never opens.
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,13 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       }
       return 1;
     }
+#ifdef ECHO_REFUSING_EDITOR
+    case effEditGetRect: {
+      static ERect rect{0, 0, 100, 200};
+      *static_cast<ERect**>(ptr) = &rect;
+      return 1;
+    }
+#endif
     default:
       return 0;
   }
@@ -145,6 +153,9 @@ AEffect* create(audioMasterCallback host) {
   effect.numInputs = 2;
   effect.numOutputs = 2;
   effect.flags = effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth;
+#ifdef ECHO_REFUSING_EDITOR
+  effect.flags |= effFlagsHasEditor;
+#endif
   effect.ioRatio = 1.0f;
   effect.object = echo;
   effect.uniqueID = fourCharCode('E', 'c', 'h', 'o');
