@@ -30,7 +30,6 @@ void writeText(const char* value, char* text) { std::memcpy(text, value, std::st
 
 }  // namespace
 
-
 void VSTPlugin::setFlagInAllPresets(uint8_t PresetRecord::*flag, uint8_t value) {
   for (PresetRecord& preset : presets) relaxedStore(preset.*flag, value);
 }
