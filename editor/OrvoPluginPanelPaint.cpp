@@ -1,9 +1,8 @@
 // The status display: everything on the panel that is not a control.
 #include <wx/dcbuffer.h>
 
-#include <cstdio>
-
 #include "core/VSTPlugin.h"
+#include "editor/CountsText.h"
 #include "editor/OrvoPluginPanel.h"
 
 namespace {
@@ -17,16 +16,6 @@ wxFont statusFont() { return wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
 void useColour(wxDC& dc, const wxColour& colour) {
   dc.SetBrush(wxBrush(colour));
   dc.SetPen(wxPen(colour));
-}
-
-// At least three digits: "007", "045", "128".
-void formatCount(int count, char* text, size_t size) {
-  if (count >= 0 && count < 10)
-    std::snprintf(text, size, "00%i", count);
-  else if (count >= 10 && count < 100)
-    std::snprintf(text, size, "0%i", count);
-  else
-    std::snprintf(text, size, "%i", count);
 }
 
 }  // namespace
@@ -67,14 +56,8 @@ void OrvoPluginPanel::OnPaint(wxPaintEvent&) {
   dc.DrawText("Voices:", 145 + shift, 74);
   dc.DrawText("Active:", 135 + shift, 99);
 
-  char sounding[16];
-  char sustained[16];
-  formatCount(shownSoundingCount, sounding, sizeof(sounding));
-  formatCount(shownSustainedCount, sustained, sizeof(sustained));
-  char counts[40];
-  std::snprintf(counts, sizeof(counts), "%s / %s", sounding, sustained);
   dc.SetTextForeground(wxColour(128, 128, 128));
-  dc.DrawText(counts, countsRect.x + 6, countsRect.y + 2);
+  dc.DrawText(countsText(shownSoundingCount, shownSustainedCount), countsRect.x + 6, countsRect.y + 2);
 
   useColour(dc, wxColour(0, 0, 0));
   dc.DrawRectangle(1, 1, w - 2, 10);
