@@ -36,12 +36,12 @@ VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt
   }
 }
 
-PluginModule& PluginModule::instance() {
-  static PluginModule module;
+BenchModule& BenchModule::instance() {
+  static BenchModule module;
   return module;
 }
 
-PluginModule::PluginModule() {
+BenchModule::BenchModule() {
   handle = dlopen(VELTANE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "cannot load %s: %s\n", VELTANE_MODULE_PATH, dlerror());
@@ -54,7 +54,7 @@ PluginModule::PluginModule() {
   }
 }
 
-AEffect* PluginModule::create() const { return entry(benchHostCallback); }
+AEffect* BenchModule::create() const { return entry(benchHostCallback); }
 
 BlockDriver::BlockDriver(AEffect* effect) : effect(effect) {
   for (int channel = 0; channel < kChannels; ++channel) {

@@ -27,14 +27,14 @@ VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt
                                         void* ptr, float opt);
 
 // The built plug-in module, loaded once for the whole run.
-class PluginModule {
+class BenchModule {
  public:
-  static PluginModule& instance();
+  static BenchModule& instance();
   // A new instance through the module's entry; null if the entry refuses.
   AEffect* create() const;
 
  private:
-  PluginModule();
+  BenchModule();
   void* handle = nullptr;
   AEffect* (*entry)(audioMasterCallback) = nullptr;
 };

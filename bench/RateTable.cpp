@@ -55,3 +55,12 @@ void printRateTable(const std::map<std::string, double>& nanoseconds, const std:
     }
   }
 }
+
+void printEventRate(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark) {
+  const auto found = nanoseconds.find(benchmark);
+  if (found == nanoseconds.end()) {
+    std::printf("%-34s %10s\n", label, "(not run)");
+    return;
+  }
+  std::printf("%-34s %10.0f events/s\n", label, 1e9 / found->second);
+}

@@ -1,5 +1,6 @@
 // The summary printed after the run: nanoseconds per event of the plug-in's
-// cases beside the pass-through floor, with their ratios to it.
+// cases beside the pass-through floor, with their ratios to it; and events
+// per second of the throughput cases.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -37,3 +38,6 @@ struct TableRow {
 // Prints the table; a row over its limit is marked MISSED.
 void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows,
                     const char* floorBenchmark);
+
+// Prints "label  N events/s" for the benchmark, or "(not run)".
+void printEventRate(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark);

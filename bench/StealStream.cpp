@@ -29,7 +29,7 @@ std::vector<VstMidiEvent> fullVoiceBuffer() {
 }
 
 std::vector<VstMidiEvent> stealingNoteOns(int count) {
-  AEffect* effect = PluginModule::instance().create();
+  AEffect* effect = BenchModule::instance().create();
   if (!effect) return {};
   BlockDriver host(effect);
   host.setParameter(kStealNotes, 1.0f);

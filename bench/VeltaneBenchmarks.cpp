@@ -40,7 +40,7 @@ void replay(benchmark::State& state, BlockDriver& host, EventBlocks& blocks) {
 }
 
 void BM_PianoWithPedal(benchmark::State& state) {
-  AEffect* effect = PluginModule::instance().create();
+  AEffect* effect = BenchModule::instance().create();
   if (!effect) return state.SkipWithError("the module's entry returned null");
   BlockDriver host(effect);
   host.setParameter(kMidiThrough, 1.0f);
@@ -53,7 +53,7 @@ void BM_StealEveryNote(benchmark::State& state) {
   static EventBlocks fill(fullVoiceBuffer(), 256, kBlockFrames);
   static EventBlocks stealing(stealingNoteOns(kStealingNoteOns), kPianoEventsPerBlock, kBlockFrames);
   if (stealing.eventCount() != kStealingNoteOns) return state.SkipWithError("no stream where every note steals");
-  AEffect* effect = PluginModule::instance().create();
+  AEffect* effect = BenchModule::instance().create();
   if (!effect) return state.SkipWithError("the module's entry returned null");
   BlockDriver host(effect);
   host.setParameter(kStealNotes, 1.0f);

@@ -1,6 +1,9 @@
-// Runs the benchmarks, then prints the per-event table. The exit status is 0
-// whatever the numbers are; a missed limit is marked in the table.
+// Runs the benchmarks, then prints the per-event table and the render
+// throughput. The exit status is 0 whatever the numbers are; a missed limit
+// is marked in the table.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include "bench/RateTable.h"
 
@@ -16,6 +19,8 @@ int main(int argc, char** argv) {
                      {"(c) pass-through floor", "BM_PassThroughFloor", 0.0},
                  },
                  "BM_PassThroughFloor");
+  std::printf("\n");
+  printEventRate(reporter.nanosecondsPerEvent(), "render, largest recording", "BM_RenderLargestRecording");
   benchmark::Shutdown();
   return 0;
 }

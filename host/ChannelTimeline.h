@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/MidiFile.h"
 #include "host/TimedMessage.h"
+#include "midi/MidiFile.h"
 
 namespace ChannelTimeline {
 

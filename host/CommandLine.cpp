@@ -115,6 +115,9 @@ HostOptions parse(const std::vector<std::string>& arguments) {
       notWithRender();
       options.screenshotPath = value();
       if (options.screenshotPath->empty()) throw usageError("--screenshot needs a path");
+    } else if (option == "--loop") {
+      notWithRender();
+      options.loop = flag();
     } else if (option == "-o" || option == "--output") {
       renderOnly();
       options.outputPath = value();
@@ -130,6 +133,10 @@ HostOptions parse(const std::vector<std::string>& arguments) {
   }
   if (!options.editor && options.seconds) throw usageError("--seconds goes with --editor");
   if (!options.editor && options.screenshotPath) throw usageError("--screenshot goes with --editor");
+  if (!options.editor && options.loop) throw usageError("--loop goes with --editor");
+  if (options.loop && options.screenshotPath) {
+    throw usageError("--loop does not go with --screenshot, which ends once the passage has played");
+  }
   if (options.seconds && options.screenshotPath) {
     throw usageError("--seconds does not go with --screenshot, which ends once the picture is taken");
   }
@@ -178,6 +185,11 @@ editor:
                         says otherwise), play a short passage (or --script),
                         write a PNG picture of the editor to FILE once the
                         display has settled, and end
+  --loop                with --editor: play the events of --script (without
+                        it, a built-in passage of about two seconds) again
+                        and again until the run ends; before each repeat
+                        the host ends the notes they leave on and lifts the
+                        pedal they leave down
 
 --set: KEY is a parameter name (any case, as --list-params shows it) or its
 index. VALUE is on or off for on/off parameters; an integer for

@@ -78,9 +78,12 @@ void EditorSession::run() {
   window->show();
 
   EventTable table(out_);
-  RealTimePlayer player(plugin, events, [this, &table](const BlockReport& block) {
-    if (!options_.quiet) table.printBlock(block);
-  });
+  RealTimePlayer player(
+      plugin, events,
+      [this, &table](const BlockReport& block) {
+        if (!options_.quiet) table.printBlock(block);
+      },
+      options_.loop ? BlockRunner::Passes::endless : BlockRunner::Passes::one);
   const Open open{*window, plugin, player};
   player.start();
 
@@ -103,7 +106,9 @@ void EditorSession::run() {
 
 EventScript EditorSession::script() const {
   if (options_.scriptPath) return EventScript::load(*options_.scriptPath, options_.blockSize);
-  std::istringstream text(options_.screenshotPath ? Demonstration::editorPassage() : std::string());
+  std::istringstream text(options_.screenshotPath ? Demonstration::editorPassage()
+                          : options_.loop         ? Demonstration::loopPassage(options_.sampleRate)
+                                                  : std::string());
   return EventScript::parse(text, "passage", options_.blockSize);
 }
 

@@ -1,7 +1,8 @@
 // veltane-host --editor: the plug-in's editor in a window of the host's, on
 // the main thread, while an audio thread runs MIDI through the plug-in in
-// real time. Ends when the window is closed, when --seconds have passed, or,
-// with --screenshot, once the picture of the editor is written.
+// real time, once or, with --loop, again and again. Ends when the window is
+// closed, when --seconds have passed, or, with --screenshot, once the
+// picture of the editor is written.
 #pragma once
 
 #include <chrono>

@@ -34,6 +34,7 @@ struct HostOptions {
   bool editor = false;
   std::optional<double> seconds;              // end after this long; none: when the window is closed
   std::optional<std::string> screenshotPath;  // take a PNG picture of the editor, then end
+  bool loop = false;                          // play the script (or the loop passage) again and again
 
   // veltane-host render
   bool render = false;

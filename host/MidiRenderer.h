@@ -22,13 +22,13 @@
 #include <span>
 #include <vector>
 
-#include "host/MidiFile.h"
 #include "host/OutputTracks.h"
 #include "host/PedalParameters.h"
 #include "host/RenderCounter.h"
 #include "host/RenderCounts.h"
 #include "host/TimedMessage.h"
 #include "host/VstEventList.h"
+#include "midi/MidiFile.h"
 
 class HostedPlugin;
 

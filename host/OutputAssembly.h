@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "host/MidiFile.h"
 #include "host/TimedMessage.h"
+#include "midi/MidiFile.h"
 
 namespace OutputAssembly {
 

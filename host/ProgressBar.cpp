@@ -30,9 +30,9 @@ double ProgressBar::steadySeconds() {
 
 std::string ProgressBar::line(size_t done, size_t total, double eventsPerSecond, const std::string& name) {
   const size_t filled = total == 0 ? kBarCells : done * kBarCells / total;
-  std::string text = "[" + std::string(filled, '#') + std::string(kBarCells - filled, ' ') + "] " +
-                     std::to_string(done) + "/" + std::to_string(total) + " files  " + rate(eventsPerSecond) +
-                     " events/s";
+  std::string text(1, '[');
+  text.append(filled, '#').append(kBarCells - filled, ' ');
+  text += "] " + std::to_string(done) + "/" + std::to_string(total) + " files  " + rate(eventsPerSecond) + " events/s";
   if (!name.empty() && text.size() + 2 + 4 <= kWidth) {  // room for at least ... and one character
     const size_t room = kWidth - text.size() - 2;
     text += "  " + (name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3)));

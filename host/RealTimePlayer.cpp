@@ -13,8 +13,9 @@ constexpr std::chrono::milliseconds kMaxLag{250};
 
 }  // namespace
 
-RealTimePlayer::RealTimePlayer(HostedPlugin& plugin, const EventScript& script, BlockHandler onBlock)
-    : runner_(plugin, script),
+RealTimePlayer::RealTimePlayer(HostedPlugin& plugin, const EventScript& script, BlockHandler onBlock,
+                               BlockRunner::Passes passes)
+    : runner_(plugin, script, passes),
       onBlock_(std::move(onBlock)),
       blockDuration_(std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(plugin.blockSize() / static_cast<double>(plugin.sampleRate())))) {}

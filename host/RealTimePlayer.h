@@ -1,8 +1,8 @@
 // A host's audio thread: plays blocks through a plug-in at the pace of the
 // audio they stand for (block size / sample rate each), from block 0 on,
 // delivering the script's events at their sample times and then going on
-// with empty blocks until stopped. The thread that runs the editor is
-// another one.
+// with empty blocks until stopped, or, looped, playing the script again and
+// again (see BlockRunner). The thread that runs the editor is another one.
 #pragma once
 
 #include <atomic>
@@ -27,7 +27,8 @@ class RealTimePlayer {
 
   // The script must have been read with the plug-in's block size, and both
   // must outlive the player.
-  RealTimePlayer(HostedPlugin& plugin, const EventScript& script, BlockHandler onBlock);
+  RealTimePlayer(HostedPlugin& plugin, const EventScript& script, BlockHandler onBlock,
+                 BlockRunner::Passes passes = BlockRunner::Passes::one);
   // Stops the thread, dropping anything it threw.
   ~RealTimePlayer();
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "host/MidiFileWarning.h"
 #include "host/RenderCounts.h"
 #include "host/RenderJobs.h"
+#include "midi/MidiFileWarning.h"
 
 struct RenderedFileInfo {
   int format = 0;

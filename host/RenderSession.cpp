@@ -7,13 +7,13 @@
 #include "host/ChannelTimeline.h"
 #include "host/HostError.h"
 #include "host/HostedPlugin.h"
-#include "host/MidiFileError.h"
-#include "host/MidiFileReader.h"
-#include "host/MidiFileWriter.h"
 #include "host/MidiRenderer.h"
 #include "host/PluginModule.h"
 #include "host/PluginSetup.h"
-#include "host/TempoMap.h"
+#include "midi/MidiFileError.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "midi/TempoMap.h"
 
 namespace {
 

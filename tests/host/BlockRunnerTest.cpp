@@ -85,6 +85,33 @@ TEST(BlockRunnerTest, PlaysOnPastTheScriptWithEmptyBlocks) {
   EXPECT_EQ(inputs, (std::vector<size_t>{0, 1, 0, 0, 0, 0}));
 }
 
+TEST(BlockRunnerTest, LoopedPlaysTheScriptAgainAfterReleasingWhatItLeftOn) {
+  PluginModule module(ECHO_PLUGIN);  // its pedal controller: 64
+  HostedPlugin plugin(module, 44100.0f, 16);
+  // Four blocks a pass: the last event is in block 2.
+  std::istringstream in("0 B0 40 7F\nb1 90 3C 64\nb1+5 90 3E 64\nb2+9 80 3E 00\n");
+  const EventScript script = EventScript::parse(in, "test", 16);
+  BlockRunner runner(plugin, script, BlockRunner::Passes::endless);
+  const std::vector<std::vector<std::pair<int, std::vector<int>>>> pass = {
+      {{0, {0xB0, 0x40, 0x7F}}},
+      {{0, {0x90, 0x3C, 0x64}}, {5, {0x90, 0x3E, 0x64}}},
+      {{9, {0x80, 0x3E, 0x00}}},
+      {{0, {0x80, 0x3C, 0x00}}, {0, {0xB0, 0x40, 0x00}}},  // note 60 ended, the pedal lifted
+  };
+  for (int64_t i = 0; i < 13; ++i) {
+    const BlockReport block = runner.playNext();
+    EXPECT_EQ(block.index, i);
+    EXPECT_EQ(block.firstFrame, i * 16);
+    std::vector<std::pair<int, std::vector<int>>> input;
+    for (const VstMidiEvent& event : block.input) {
+      input.push_back({event.deltaFrames, {event.midiData[0] & 0xFF, event.midiData[1] & 0xFF,
+                                           event.midiData[2] & 0xFF}});
+    }
+    EXPECT_EQ(input, pass[i % 4]) << "block " << i;
+    EXPECT_EQ(block.output.size(), block.input.size()) << "the echo";
+  }
+}
+
 TEST(BlockRunnerTest, RefusesAScriptReadForAnotherBlockSize) {
   PluginModule module(ECHO_PLUGIN);
   HostedPlugin plugin(module, 44100.0f, 64);

@@ -83,6 +83,8 @@ TEST(CommandLineTest, EditorOptionsAndTheOnesTheyNeed) {
   EXPECT_EQ(timed.seconds, 2.5);
   const HostOptions picture = CommandLine::parse({"--screenshot", "shot.png", "--editor"});
   EXPECT_EQ(picture.screenshotPath, "shot.png");
+  EXPECT_FALSE(picture.loop);
+  EXPECT_TRUE(CommandLine::parse({"--loop", "--editor", "--seconds", "3"}).loop);
 
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--seconds", "1"}, "--seconds goes with --editor"},
@@ -92,6 +94,10 @@ TEST(CommandLineTest, EditorOptionsAndTheOnesTheyNeed) {
       {{"--editor", "--screenshot="}, "--screenshot needs a path"},
       {{"--editor", "--seconds", "1", "--screenshot", "a.png"}, "--seconds does not go with --screenshot"},
       {{"--editor=yes"}, "--editor takes no value"},
+      {{"--loop", "--script", "s.txt"}, "--loop goes with --editor"},
+      {{"--editor", "--loop", "--screenshot", "a.png"}, "--loop does not go with --screenshot"},
+      {{"--editor", "--loop=2"}, "--loop takes no value"},
+      {{"render", "a.mid", "-o", "x", "--loop"}, "--loop does not go with render"},
       {{"render", "a.mid", "-o", "x", "--editor"}, "--editor does not go with render"},
   };
   for (const auto& [arguments, says] : cases) {

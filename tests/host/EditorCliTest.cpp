@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,101 @@ TEST_F(EditorCliTest, PlaysTheScriptInRealTimeAndPrintsWhatPassed) {
   EXPECT_EQ(live.exitCode, 0) << live.err;
   EXPECT_EQ(live.err, "");
   EXPECT_EQ(live.out, plain.out) << "the same blocks, with the same events, as without the editor";
+}
+
+// The rows of the printed table by block, each row as its direction and
+// bytes: "in B0 40 7F".
+std::map<int64_t, std::vector<std::string>> tableRows(const std::string& table) {
+  std::map<int64_t, std::vector<std::string>> blocks;
+  std::vector<std::string>* rows = nullptr;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (tokens.size() >= 2 && tokens[0] == "block") {
+      rows = &blocks[std::stoll(tokens[1])];
+    } else if (rows && tokens.size() >= 4 && (tokens[0] == "in" || tokens[0] == "out")) {
+      // The bytes end the row; the status is the one of the last three above 7F.
+      size_t first = tokens.size() - 1;
+      for (size_t back = 1; back <= 3; ++back) {
+        if (std::stoi(tokens[tokens.size() - back], nullptr, 16) >= 0x80) first = tokens.size() - back;
+      }
+      std::string row = tokens[0];
+      for (size_t i = first; i < tokens.size(); ++i) row += " " + tokens[i];
+      rows->push_back(row);
+    }
+  }
+  return blocks;
+}
+
+TEST_F(EditorCliTest, LoopPlaysThePassageAgainAndAgainLeavingNothingSoundingBetween) {
+  struct Case {
+    const char* what;
+    const char* script;  // nullptr: the built-in loop passage
+    const char* seconds;
+    int64_t passBlocks;
+    std::map<int64_t, std::vector<std::string>> rows;  // what blocks of every pass print
+    int leastPasses;
+  };
+  const Case cases[] = {
+      {"own script, pedal left down",
+       "b0 B0 40 7F\nb1 90 3C 64\nb3 80 3C 00\n",
+       "0.5",
+       5,
+       {{0, {"in B0 40 7F"}},
+        {1, {"in 90 3C 64", "out 90 3C 64"}},
+        {2, {}},
+        {3, {"in 80 3C 00"}},  // held by the pedal
+        {4, {"in B0 40 00", "out 80 3C 00"}}},  // lifted by the host before the repeat
+       3},
+      // 1.8 s at 44100 Hz is sample 79380, in block 1240; the pass has one block more.
+      {"built-in passage",
+       nullptr,
+       "4",
+       1242,
+       {{0, {"in B0 40 7F"}}, {1241, {"in B0 40 00", "out 80 41 00", "out 80 45 00", "out 80 30 00"}}},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments{"--editor", "--loop", "--seconds", c.seconds};
+    if (c.script) {
+      writeFile(dir_ / "loop.txt", c.script);
+      arguments.insert(arguments.end(), {"--script", path("loop.txt")});
+    }
+    const CommandResult result = run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::map<int64_t, std::vector<std::string>> blocks = tableRows(result.out);
+    int passes = 0;
+    std::set<std::string> sounding;  // the notes sounding in the output, by channel and key
+    for (int64_t block = 0; block <= (blocks.empty() ? -1 : blocks.rbegin()->first); ++block) {
+      const int64_t inPass = block % c.passBlocks;
+      const auto printed = blocks.find(block);
+      const std::vector<std::string> rows = printed == blocks.end() ? std::vector<std::string>{} : printed->second;
+      if (inPass == 0) {
+        ++passes;
+        EXPECT_TRUE(sounding.empty()) << "a note sounds on into pass " << passes;
+      }
+      if (const auto expected = c.rows.find(inPass); expected != c.rows.end()) {
+        EXPECT_EQ(rows, expected->second) << "block " << block;
+      }
+      for (const std::string& row : rows) {
+        // "out 9c kk vv": the channel digit and the key name the note.
+        if (row.size() != 12 || row.rfind("out ", 0) != 0) continue;
+        const std::string note = row.substr(5, 4);
+        const bool on = row[4] == '9' && row.substr(10) != "00";
+        const bool off = row[4] == '8' || (row[4] == '9' && !on);
+        if (on) {
+          EXPECT_TRUE(sounding.insert(note).second) << "a note-on for a sounding note in block " << block;
+        }
+        if (off) {
+          EXPECT_EQ(sounding.erase(note), 1u) << "a note-off for a silent note in block " << block;
+        }
+      }
+    }
+    EXPECT_GE(passes, c.leastPasses) << result.out.substr(0, 2000);
+  }
 }
 
 TEST_F(EditorCliTest, RefusesWhatLeavesNoEditorToShow) {

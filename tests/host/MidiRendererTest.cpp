@@ -12,10 +12,10 @@
 #include "TimedMessages.h"
 #include "host/ChannelTimeline.h"
 #include "host/HostedPlugin.h"
-#include "host/MidiFileReader.h"
 #include "host/ParameterArgs.h"
 #include "host/PluginModule.h"
 #include "host/PluginSetup.h"
+#include "midi/MidiFileReader.h"
 
 namespace {
 

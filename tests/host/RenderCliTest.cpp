@@ -10,7 +10,7 @@
 
 #include "HostCommand.h"
 #include "SmfBytes.h"
-#include "host/MidiFileReader.h"
+#include "midi/MidiFileReader.h"
 
 namespace {
 

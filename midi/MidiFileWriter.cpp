@@ -1,10 +1,8 @@
-#include "host/MidiFileWriter.h"
+#include "midi/MidiFileWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-
-#include "host/MidiBytes.h"
 
 namespace {
 
@@ -45,7 +43,7 @@ void appendDelta(std::vector<uint8_t>& out, int64_t& previous, int64_t tick, siz
 void appendEvent(std::vector<uint8_t>& out, const MidiFileEvent& event, size_t track) {
   if (event.isChannel()) {
     out.push_back(event.status);
-    const int dataBytes = MidiBytes::messageLength(event.status) - 1;
+    const int dataBytes = MidiFileEvent::channelDataLength(event.status);
     for (int i = 0; i < dataBytes; ++i) {
       if (event.data[i] > 0x7F) throw invalid(track, "a data byte above 7F");
       out.push_back(event.data[i]);

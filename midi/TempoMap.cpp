@@ -1,4 +1,4 @@
-#include "host/TempoMap.h"
+#include "midi/TempoMap.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/MidiFile.h"
+#include "midi/MidiFile.h"
 
 namespace SmfBytes {
 

@@ -24,8 +24,8 @@
 #include <span>
 #include <vector>
 
-#include "host/MidiFile.h"
-#include "host/MidiFileWarning.h"
+#include "midi/MidiFile.h"
+#include "midi/MidiFileWarning.h"
 
 struct MidiFileReading {
   MidiFile file;

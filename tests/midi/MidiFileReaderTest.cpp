@@ -1,4 +1,4 @@
-#include "host/MidiFileReader.h"
+#include "midi/MidiFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SmfBytes.h"
-#include "host/MidiFileError.h"
+#include "midi/MidiFileError.h"
 
 namespace {
 

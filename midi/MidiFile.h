@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/MidiFileEvent.h"
+#include "midi/MidiFileEvent.h"
 
 struct MidiTrack {
   std::vector<MidiFileEvent> events;  // in file order; ticks never go down

@@ -3,14 +3,14 @@
 // reads back unchanged and without warnings. Built only with clang, on
 // request (-DVELTANE_LIBFUZZER=ON); run it on a copy of the real files:
 //   mkdir corpus && cp tests/data/midi/*.mid corpus/
-//   build/tests/host/midi_file_fuzzer -max_total_time=300 corpus
+//   build/tests/midi/midi_file_fuzzer -max_total_time=300 corpus
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "host/MidiFileError.h"
-#include "host/MidiFileReader.h"
-#include "host/MidiFileWriter.h"
+#include "midi/MidiFileError.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MidiFileReading reading;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/MidiFile.h"
+#include "midi/MidiFile.h"
 
 namespace MidiFileWriter {
 

@@ -5,8 +5,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "host/MidiBytes.h"
-
 namespace SmfBytes {
 
 namespace {
@@ -72,7 +70,7 @@ std::vector<std::string> describe(const MidiTrack& track) {
   for (const MidiFileEvent& event : track.events) {
     std::string line = std::to_string(event.tick) + " " + hex(event.status);
     if (event.isChannel()) {
-      for (int i = 0; i < MidiBytes::messageLength(event.status) - 1; ++i) line += " " + hex(event.data[i]);
+      for (int i = 0; i < MidiFileEvent::channelDataLength(event.status); ++i) line += " " + hex(event.data[i]);
     } else {
       if (event.status == MidiFileEvent::kMeta) line += " " + hex(event.metaType);
       line += ":";

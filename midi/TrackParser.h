@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "host/MidiFile.h"
-#include "host/MidiFileWarning.h"
+#include "midi/MidiFile.h"
+#include "midi/MidiFileWarning.h"
 
 class TrackParser {
  public:

@@ -1,8 +1,6 @@
-#include "host/TrackParser.h"
+#include "midi/TrackParser.h"
 
 #include <cstdio>
-
-#include "host/MidiBytes.h"
 
 namespace {
 
@@ -52,7 +50,7 @@ TrackParser::Read TrackParser::readPayload(std::vector<uint8_t>& payload) {
 }
 
 bool TrackParser::readChannelData(uint8_t status, MidiFileEvent& event, size_t eventStart) {
-  const int dataBytes = MidiBytes::messageLength(status) - 1;
+  const int dataBytes = MidiFileEvent::channelDataLength(status);
   for (int i = 0; i < dataBytes; ++i) {
     if (pos_ >= limit_) {
       stop(Stop::cut, eventStart);

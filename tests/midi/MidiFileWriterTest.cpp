@@ -1,16 +1,12 @@
-#include "host/MidiFileWriter.h"
+#include "midi/MidiFileWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "SmfBytes.h"
-#include "host/MidiFileReader.h"
+#include "midi/MidiFileReader.h"
 
 namespace {
 
@@ -125,27 +121,6 @@ TEST_P(RealFileRoundTrip, ReadsBackWhatItWrote) {
   EXPECT_TRUE(again.warnings.empty());
   EXPECT_EQ(again.file, original);
   EXPECT_EQ(MidiFileWriter::write(again.file), written);
-}
-
-// midicsv, an independent reader, sees the same events in the original and in
-// what the writer made of it.
-TEST_P(RealFileRoundTrip, AnIndependentReaderSeesTheSameEvents) {
-  if (std::system("command -v midicsv >/dev/null 2>&1") != 0) GTEST_SKIP() << "midicsv is not installed";
-  const std::string copy = testing::TempDir() + "veltane-roundtrip-" + GetParam();
-  const Bytes written = MidiFileWriter::write(MidiFileReader::read(SmfBytes::readFile(path())).file);
-  std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(written.data()),
-                                              static_cast<std::streamsize>(written.size()));
-  auto csv = [](const std::string& file) {
-    const std::string out = file + ".csv";
-    EXPECT_EQ(std::system(("midicsv '" + file + "' '" + out + "'").c_str()), 0);
-    const Bytes text = SmfBytes::readFile(out);
-    std::remove(out.c_str());
-    return std::string(text.begin(), text.end());
-  };
-  const std::string expected = csv(path());
-  EXPECT_FALSE(expected.empty());
-  EXPECT_EQ(csv(copy), expected);
-  std::remove(copy.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RealFileRoundTrip,

@@ -21,6 +21,13 @@ struct MidiFileEvent {
 
   bool isChannel() const { return status >= 0x80 && status < 0xF0; }
 
+  // The data bytes a channel message with this status takes: one for a
+  // program change or channel pressure, two for the others.
+  static int channelDataLength(uint8_t status) {
+    const int kind = status & 0xF0;
+    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+  }
+
   // Equal in content; the file offset is left out.
   bool operator==(const MidiFileEvent& other) const {
     return tick == other.tick && status == other.status && metaType == other.metaType &&

@@ -1,11 +1,11 @@
-#include "host/MidiFileReader.h"
+#include "midi/MidiFileReader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "host/MidiFileError.h"
-#include "host/TrackParser.h"
+#include "midi/MidiFileError.h"
+#include "midi/TrackParser.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/MidiFile.h"
+#include "midi/MidiFile.h"
 
 class TempoMap {
  public:

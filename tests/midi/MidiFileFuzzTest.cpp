@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "SmfBytes.h"
-#include "host/MidiFileError.h"
-#include "host/MidiFileReader.h"
-#include "host/MidiFileWriter.h"
+#include "midi/MidiFileError.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
 
 namespace {
 

@@ -1,0 +1,71 @@
+// Render throughput: the largest of the real recordings in tests/data/midi
+// (by events) taken through what `veltane-host render` does for each file:
+// read from its bytes, rendered through a fresh, settled instance of the
+// built module, written. Items are the input file's events, of all kinds.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/HostedPlugin.h"
+#include "host/MidiRenderer.h"
+#include "host/PluginModule.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+
+namespace {
+
+constexpr float kSampleRate = 44100.0f;
+constexpr int kBlockSize = 64;
+
+struct Recording {
+  std::string name;
+  std::vector<uint8_t> bytes;
+  int64_t events = 0;
+  int64_t channelMessages = 0;
+};
+
+// The recording with the most events; empty bytes when none can be read.
+const Recording& largestRecording() {
+  static const Recording largest = [] {
+    Recording best;
+    for (const char* name : {"freedink_love.mid", "csound_MIDIpad.mid", "timidity_test_sample.mid"}) {
+      std::ifstream in(std::string(MIDI_DATA_DIR "/") + name, std::ios::binary);
+      Recording recording{name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+      if (recording.bytes.empty()) continue;
+      for (const MidiTrack& track : MidiFileReader::read(recording.bytes).file.tracks) {
+        recording.events += static_cast<int64_t>(track.events.size());
+        for (const MidiFileEvent& event : track.events) recording.channelMessages += event.isChannel();
+      }
+      if (recording.events > best.events) best = std::move(recording);
+    }
+    return best;
+  }();
+  return largest;
+}
+
+void BM_RenderLargestRecording(benchmark::State& state) {
+  const Recording& recording = largestRecording();
+  if (recording.bytes.empty()) return state.SkipWithError("cannot read the recordings in " MIDI_DATA_DIR);
+  const PluginModule module(VELTANE_MODULE_PATH);
+  size_t firstSize = 0;
+  for (auto _ : state) {
+    const MidiFileReading reading = MidiFileReader::read(recording.bytes);
+    HostedPlugin plugin(module, kSampleRate, kBlockSize);
+    plugin.processBlock(nullptr, plugin.blockSize());  // the block a host runs after resuming
+    const RenderResult result = MidiRenderer(plugin).render(reading.file);
+    const std::vector<uint8_t> written = MidiFileWriter::write(result.file);
+    benchmark::DoNotOptimize(written.data());
+    if (firstSize == 0) firstSize = written.size();
+    if (written.size() != firstSize) return state.SkipWithError("the renders wrote different files");
+  }
+  state.SetItemsProcessed(state.iterations() * recording.events);
+  state.SetLabel(recording.name + ": " + std::to_string(recording.events) + " events, " +
+                 std::to_string(recording.channelMessages) + " channel messages");
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderLargestRecording)->Unit(benchmark::kMillisecond);
