@@ -6,6 +6,21 @@
 
 namespace {
 
+// Each command line must be refused as a usage error whose message says the given text.
+template <typename Cases>
+void expectUsageErrors(const Cases& cases) {
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(says);
+    try {
+      CommandLine::parse(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.exitCode(), kExitUsage);
+      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
+    }
+  }
+}
+
 TEST(CommandLineTest, NoArgumentsMeansTheDemonstrationWithDefaults) {
   const HostOptions options = CommandLine::parse({});
   EXPECT_FALSE(options.help);
@@ -61,16 +76,7 @@ TEST(CommandLineTest, RejectsBadOptionsWithAUsageError) {
       {{"-q"}, "unknown option -q"},
       {{"script.txt"}, "unexpected argument 'script.txt'"},
   };
-  for (const auto& [arguments, says] : cases) {
-    SCOPED_TRACE(arguments[0]);
-    try {
-      CommandLine::parse(arguments);
-      ADD_FAILURE() << "accepted";
-    } catch (const HostError& error) {
-      EXPECT_EQ(error.exitCode(), kExitUsage);
-      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
-    }
-  }
+  expectUsageErrors(cases);
 }
 
 TEST(CommandLineTest, EditorOptionsAndTheOnesTheyNeed) {
@@ -100,16 +106,7 @@ TEST(CommandLineTest, EditorOptionsAndTheOnesTheyNeed) {
       {{"render", "a.mid", "-o", "x", "--loop"}, "--loop does not go with render"},
       {{"render", "a.mid", "-o", "x", "--editor"}, "--editor does not go with render"},
   };
-  for (const auto& [arguments, says] : cases) {
-    SCOPED_TRACE(says);
-    try {
-      CommandLine::parse(arguments);
-      ADD_FAILURE() << "accepted";
-    } catch (const HostError& error) {
-      EXPECT_EQ(error.exitCode(), kExitUsage);
-      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
-    }
-  }
+  expectUsageErrors(cases);
 }
 
 TEST(CommandLineTest, RenderTakesInputsAnywhereAndAnOutput) {
@@ -137,16 +134,7 @@ TEST(CommandLineTest, RenderRefusesWhatDoesNotGoWithIt) {
       {{"a.mid", "render"}, "unexpected argument 'a.mid'"},
       {{"-o", "x"}, "-o belongs to the render command"},
   };
-  for (const auto& [arguments, says] : cases) {
-    SCOPED_TRACE(says);
-    try {
-      CommandLine::parse(arguments);
-      ADD_FAILURE() << "accepted";
-    } catch (const HostError& error) {
-      EXPECT_EQ(error.exitCode(), kExitUsage);
-      EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
-    }
-  }
+  expectUsageErrors(cases);
 }
 
 }  // namespace
