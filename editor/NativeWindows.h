@@ -22,7 +22,6 @@ class NativeWindows {
   // every call then does nothing.
   bool usable() const { return display != nullptr; }
 
-  bool exists(NativeWindow window) const;
   // The window's parent; 0 at the top of the tree or on error.
   NativeWindow parentOf(NativeWindow window) const;
   // Whether the window is one of the host's frames rather than a plain child:

@@ -25,13 +25,6 @@ NativeWindows::NativeWindows() : display(toolkitDisplayConnection()) {}
 
 NativeWindows::~NativeWindows() = default;
 
-bool NativeWindows::exists(NativeWindow window) const {
-  if (!display || !window) return false;
-  ToolkitErrorScope trap;
-  XWindowAttributes attributes;
-  return XGetWindowAttributes(dpy(display), window, &attributes) != 0;
-}
-
 NativeWindow NativeWindows::parentOf(NativeWindow window) const {
   if (!display || !window) return 0;
   ToolkitErrorScope trap;
