@@ -29,6 +29,10 @@ TEST(OlderBank, LoadsByteForByte) {
     host.dispatch(effSetProgram, 0, preset);
     EXPECT_EQ(host.getChunk(true), std::vector<uint8_t>(bank.begin() + preset * 76, bank.begin() + preset * 76 + 76));
   }
+  for (int preset = 0; preset < 128; ++preset) {
+    host.dispatch(effSetProgram, 0, preset);
+    EXPECT_FLOAT_EQ(host.getParameter(11), 0.0f) << "\"Re-strike\" in preset " << preset + 1;
+  }
 }
 
 // Preset 1: pedal on controller 64, "Steal Notes" on, voice buffer 3.
