@@ -132,6 +132,27 @@ TEST_F(Panel, PedalCycleLightsTheKeyAndCountsThenClearsThem) {
   EXPECT_EQ(input.pixel(20, 132), kBlack);
 }
 
+TEST_F(Panel, RestrikeHasNoControlAndSwitchingItLeavesThePanelAsItWas) {
+  showPiano();
+  input.moveTo(590, 390);
+  settle();
+  const std::vector<uint32_t> before = input.grab(0, 0, 402, 190);
+  host.setParameter(11, 1.0f);
+  settle();
+  EXPECT_EQ(input.grab(0, 0, 402, 190), before);
+  host.setParameter(11, 0.0f);
+  settle();
+  EXPECT_EQ(input.grab(0, 0, 402, 190), before);
+
+  // A re-struck key stays lit: its note sounds again.
+  host.setParameter(11, 1.0f);
+  const int keyX = 13 + 35 * 5 + 2, keyY = 160;
+  EXPECT_EQ(host.run({{0x90, 60, 100}, {0x90, 60, 80}}).size(), 3u);
+  ASSERT_TRUE(until([&] { return input.pixel(keyX, keyY) == kRed; }));
+  host.run({{0x80, 60, 0}});
+  EXPECT_TRUE(until([&] { return input.pixel(keyX, keyY) == kWhite; }));
+}
+
 TEST_F(Panel, FoldingAndUnfoldingThePianoResizesTheEditor) {
   constexpr uint32_t kStripGrey = 0x808080;
   const int barX = 13 + 230, barY = 125 + 22;      // the "P I A N O" bar, folded, off its text
