@@ -18,7 +18,7 @@ NoteKey keyOf(const VstMidiEvent& event) {
 }
 
 // An event derived from an incoming one keeps all its fields but the first three MIDI bytes.
-void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int data1, int data2) {
+void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1, int data2) {
   VstMidiEvent* event = output.claim();
   if (!event) return;
   *event = source;
@@ -27,9 +27,12 @@ void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int 
   event->midiData[2] = static_cast<unsigned char>(data2);
 }
 
-// An event of the plug-in's own: offset 0 and every other field zero.
-void pushNoteOffFromTemplate(EventRing& output, int channel, int note) {
-  if (VstMidiEvent* event = output.claim()) *event = templateEvent(0x80 + channel, note, 0);
+// An event of the plug-in's own: every field but the MIDI bytes and the time zero.
+void pushNoteOffFromTemplate(OutputQueue& output, int channel, int note, int32_t deltaFrames) {
+  if (VstMidiEvent* event = output.claim()) {
+    *event = templateEvent(0x80 + channel, note, 0);
+    event->deltaFrames = deltaFrames;
+  }
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ NoteTables::NoteTables() {
   std::memset(sustainedSlotOf, -1, sizeof(sustainedSlotOf));
 }
 
-void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, EventRing& output,
+void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
                         bool restrike) {
   const NoteKey key = keyOf(event);
   const int32_t limit = std::clamp<int32_t>(voiceLimit, 1, kSlotCount);
@@ -54,9 +57,7 @@ void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voic
       // The key sounds again, as a struck piano string does: the old note
       // ends where the new one starts, and a note-off withheld for the old
       // note is forgotten, so that the pedal leaves the new one alone.
-      VstMidiEvent off = templateEvent(0x80 + key.channel, key.note, 0);
-      off.deltaFrames = event.deltaFrames;
-      output.push(off);
+      pushNoteOffFromTemplate(output, key.channel, key.note, event.deltaFrames);
       output.push(event);
       forgetSustained(key.channel, key.note);
     }
@@ -99,7 +100,7 @@ void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voic
   finishChange();
 }
 
-void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, EventRing& output) {
+void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output) {
   const NoteKey key = keyOf(event);
   const int slot = soundingSlotOf[key.channel][key.note];
   if (slot < 0) return;  // never sounded, or already ended: nothing to do
@@ -107,18 +108,19 @@ void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, EventRing& out
   if (sustain) {
     if (sustainedSlotOf[key.channel][key.note] < 0) holdNoteOff(key.channel, key.note, key.velocity);
   } else {
+    forgetSustained(key.channel, key.note);
     freeSounding(slot);
     pushDerived(output, event, 0x80 + key.channel, key.note, 0);
   }
   finishChange();
 }
 
-void NoteTables::releaseSustainedNotes(EventRing& output) {
+void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames) {
   if (sustainedUsed.empty()) return;
   published.beginChange();
   sustainedUsed.forEach([&](int slot) {
     const NoteSlot held = sustained[slot];
-    pushNoteOffFromTemplate(output, held.channel, held.note);
+    pushNoteOffFromTemplate(output, held.channel, held.note, deltaFrames);
     const int soundingSlot = soundingSlotOf[held.channel][held.note];
     if (soundingSlot >= 0) freeSounding(soundingSlot);
     freeSustained(slot);
@@ -126,13 +128,13 @@ void NoteTables::releaseSustainedNotes(EventRing& output) {
   finishChange();
 }
 
-bool NoteTables::releaseChannel(int channel, EventRing& output) {
+bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaFrames) {
   bool changed = false;
   published.beginChange();
   soundingUsed.forEach([&](int slot) {
     const NoteSlot note = sounding[slot];
     if (note.channel != channel) return;
-    pushNoteOffFromTemplate(output, channel, note.note);
+    pushNoteOffFromTemplate(output, channel, note.note, deltaFrames);
     freeSounding(slot);
     changed = true;
   });

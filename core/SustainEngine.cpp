@@ -20,9 +20,10 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
   for (VstInt32 i = 0; i < count; ++i) {
     const VstEvent* event = events->events[i];
     // Only MIDI is queued; SysEx and other types never reach the output.
-    // A full queue drops the rest of the block's events.
     if (!event || event->type != kVstMidiType) continue;
-    inputQueue.push(*reinterpret_cast<const VstMidiEvent*>(event));
+    const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
+    // Past a full queue, only what keeps notes from hanging is kept.
+    if (!inputQueue.push(midi)) inputOverflow.take(midi, relaxedLoad(currentPreset().ccNumber));
   }
   return 1;
 }
@@ -54,16 +55,22 @@ void VSTPlugin::passAudio(float** inputs, float** outputs, VstInt32 sampleFrames
 }
 
 void VSTPlugin::processMidiQueue() {
+  blockTime = 0;
   // Nothing is queued for input while the queue is drained, so each event
   // is handled where it lies.
   while (!inputQueue.empty()) {
     handleEvent(inputQueue.front());
     inputQueue.dropFront();
   }
+  inputOverflow.drain([this](VstMidiEvent event) { handleEvent(event); });
   endOfBlock();
 }
 
-void VSTPlugin::handleEvent(const VstMidiEvent& event) {
+void VSTPlugin::handleEvent(VstMidiEvent& event) {
+  // Hosts deliver a block's events in time order; one that comes out of
+  // order is taken as happening when the engine has got to, never earlier.
+  if (event.deltaFrames > blockTime) blockTime = event.deltaFrames;
+  event.deltaFrames = blockTime;
   const int status = event.midiData[0] & 0xF0;
   const int data1 = event.midiData[1] & 0x7F;
   const int data2 = event.midiData[2] & 0x7F;
@@ -107,7 +114,7 @@ void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int 
     // too, so that they neither block later note-ons as repeats nor fill the
     // voice buffer with notes that no longer sound.
     if (controller == kAllNotesOff || controller == kAllSoundOff) {
-      if (notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue)) notifyEditor(kNoteStateIndex);
+      if (notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue, blockTime)) notifyEditor(kNoteStateIndex);
     }
     passThrough(event);
     return;
@@ -129,15 +136,18 @@ void VSTPlugin::passThrough(const VstMidiEvent& event) {
 }
 
 void VSTPlugin::endOfBlock() {
+  // Sustain is switched off before the request is cleared, because switching
+  // it off asks for a release too, and this one serves both.
   if (releasePending.load(std::memory_order_relaxed) && releasePending.exchange(false, std::memory_order_relaxed)) {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);
+    releasePending.store(false, std::memory_order_relaxed);
     notifyEditor(kNoteStateIndex);
   }
   if (presetFlag(&PresetRecord::midiPanic)) {
     releaseSustainedNotes();
-    releasePending.store(false, std::memory_order_relaxed);
     setParameter(kSustain, 0.0f);
+    releasePending.store(false, std::memory_order_relaxed);
     sendMidiPanic();
     setParameter(kMidiPanic, 0.0f);
     notifyEditor(kNoteStateIndex);
@@ -146,8 +156,11 @@ void VSTPlugin::endOfBlock() {
 
 void VSTPlugin::sendMidiPanic() {
   for (int channel = 0; channel < 16; ++channel) {
-    outputQueue.push(templateEvent(0xB0 + channel, kAllNotesOff, 0));
-    outputQueue.push(templateEvent(0xE0 + channel, 0, 64));
+    VstMidiEvent allNotesOff = templateEvent(0xB0 + channel, kAllNotesOff, 0);
+    VstMidiEvent bendCentre = templateEvent(0xE0 + channel, 0, 64);
+    allNotesOff.deltaFrames = bendCentre.deltaFrames = blockTime;
+    outputQueue.push(allNotesOff);
+    outputQueue.push(bendCentre);
   }
 }
 
@@ -168,4 +181,4 @@ void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {
 
 void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }
 
-void VSTPlugin::releaseSustainedNotes() { notes.releaseSustainedNotes(outputQueue); }
+void VSTPlugin::releaseSustainedNotes() { notes.releaseSustainedNotes(outputQueue, blockTime); }

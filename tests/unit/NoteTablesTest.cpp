@@ -51,7 +51,7 @@ class Tables {
           sustain = false;
           break;
         case Step::Release:
-          tables.releaseSustainedNotes(output);
+          tables.releaseSustainedNotes(output, 0);
           break;
         case Step::Limit:
           voices = s.note;
@@ -62,15 +62,16 @@ class Tables {
 
   std::vector<Midi> drain() {
     std::vector<Midi> out;
-    while (!output.empty()) {
-      const VstMidiEvent e = output.pop();
+    for (int i = 0; i < output.size(); ++i) {
+      const VstMidiEvent& e = output[i];
       out.push_back({e.midiData[0], e.midiData[1], e.midiData[2], e.deltaFrames});
     }
+    output.clear();
     return out;
   }
 
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   bool sustain = false;
   int voices = 128;
 };
@@ -150,7 +151,7 @@ TEST(NoteTables, FreeSlotsHaveAllFieldsMinusOne) {
 
 TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   VstMidiEvent noteOn = toVst({0x90, 60, 100, 17});
   noteOn.noteLength = 5;
   noteOn.detune = 3;
@@ -161,24 +162,26 @@ TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
   stealer.midiData[3] = 11;
   tables.noteOn(stealer, true, 1, output);
 
-  const VstMidiEvent first = output.pop();
+  const VstMidiEvent first = output[0];
   EXPECT_EQ(std::memcmp(&first, &noteOn, sizeof(noteOn)), 0);
-  const VstMidiEvent gaveWay = output.pop();
+  const VstMidiEvent gaveWay = output[1];
   EXPECT_EQ(gaveWay.deltaFrames, 33);
   EXPECT_EQ(gaveWay.noteLength, 7);
   EXPECT_EQ(gaveWay.midiData[0], 0x80);
   EXPECT_EQ(gaveWay.midiData[1], 60);
   EXPECT_EQ(gaveWay.midiData[3], 11);
-  const VstMidiEvent newNote = output.pop();
+  const VstMidiEvent newNote = output[2];
   EXPECT_EQ(newNote.midiData[0], 0x92);
   EXPECT_EQ(newNote.midiData[3], 11);
 
   tables.noteOff(toVst({0x82, 61, 50, 40}), true, output);
-  tables.releaseSustainedNotes(output);
-  const VstMidiEvent released = output.pop();
+  tables.releaseSustainedNotes(output, 52);
+  ASSERT_EQ(output.size(), 4);
+  const VstMidiEvent released = output[3];
   VstMidiEvent expected{};
   expected.type = kVstMidiType;
   expected.byteSize = 24;
+  expected.deltaFrames = 52;
   expected.midiData[0] = 0x82;
   expected.midiData[1] = 61;
   EXPECT_EQ(std::memcmp(&released, &expected, sizeof(expected)), 0);
@@ -186,11 +189,11 @@ TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
 
 TEST(NoteTables, RestrikeEndsTheNoteWithATemplateAndSendsTheNoteOnAsItCame) {
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   tables.noteOn(toVst({0x93, 60, 100, 4}), false, 128, output, true);
   tables.noteOff(toVst({0x83, 60, 50, 8}), true, output);  // held by the pedal
   ASSERT_EQ(tables.sustainedCount(), 1);
-  output.pop();
+  output.clear();
 
   VstMidiEvent again = toVst({0x93, 60, 70, 17});
   again.noteLength = 5;
@@ -199,7 +202,7 @@ TEST(NoteTables, RestrikeEndsTheNoteWithATemplateAndSendsTheNoteOnAsItCame) {
   again.midiData[3] = 9;
   tables.noteOn(again, false, 128, output, true);
   ASSERT_EQ(output.size(), 2);
-  const VstMidiEvent ended = output.pop();
+  const VstMidiEvent ended = output[0];
   VstMidiEvent expected{};
   expected.type = kVstMidiType;
   expected.byteSize = 24;
@@ -207,7 +210,7 @@ TEST(NoteTables, RestrikeEndsTheNoteWithATemplateAndSendsTheNoteOnAsItCame) {
   expected.midiData[0] = 0x83;
   expected.midiData[1] = 60;
   EXPECT_EQ(std::memcmp(&ended, &expected, sizeof(expected)), 0);
-  const VstMidiEvent struck = output.pop();
+  const VstMidiEvent struck = output[1];
   EXPECT_EQ(std::memcmp(&struck, &again, sizeof(again)), 0);
 
   // One voice, with the new velocity, ranked as a repeat; the old hold is gone.
@@ -227,7 +230,7 @@ TEST(NoteTables, RestrikeEndsTheNoteWithATemplateAndSendsTheNoteOnAsItCame) {
 
 TEST(NoteTables, FullOutputQueueStillUpdatesTheTables) {
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   VstMidiEvent filler = toVst({0xB0, 1, 1});
   while (output.push(filler)) {
   }
@@ -241,11 +244,11 @@ TEST(NoteTables, ReleaseChannelEndsOnlyThatChannel) {
   Tables t;
   t.run({kSustainOn, on(60, 100, 0), on(62, 100, 0), on(60, 100, 1), off(60, 0)}, false);
   t.drain();
-  EXPECT_TRUE(t.tables.releaseChannel(0, t.output));
+  EXPECT_TRUE(t.tables.releaseChannel(0, t.output, 0));
   EXPECT_EQ(t.drain(), (std::vector<Midi>{{0x80, 60, 0}, {0x80, 62, 0}}));
   EXPECT_EQ(t.tables.soundingCount(), 1);
   EXPECT_EQ(t.tables.sustainedCount(), 0);
-  EXPECT_FALSE(t.tables.releaseChannel(0, t.output));
+  EXPECT_FALSE(t.tables.releaseChannel(0, t.output, 0));
   EXPECT_TRUE(t.drain().empty());
 }
 
