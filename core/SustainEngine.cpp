@@ -156,11 +156,8 @@ void VSTPlugin::endOfBlock() {
 
 void VSTPlugin::sendMidiPanic() {
   for (int channel = 0; channel < 16; ++channel) {
-    VstMidiEvent allNotesOff = templateEvent(0xB0 + channel, kAllNotesOff, 0);
-    VstMidiEvent bendCentre = templateEvent(0xE0 + channel, 0, 64);
-    allNotesOff.deltaFrames = bendCentre.deltaFrames = blockTime;
-    outputQueue.push(allNotesOff);
-    outputQueue.push(bendCentre);
+    outputQueue.push(templateEvent(0xB0 + channel, kAllNotesOff, 0, blockTime));
+    outputQueue.push(templateEvent(0xE0 + channel, 0, 64, blockTime));
   }
 }
 
