@@ -60,10 +60,6 @@ void LiveSession::run() {
                       JackClient::kMaxBufferSize);
   HostSession::settle(plugin, options_, out_);
   PluginSetup(options_).prepare(plugin);
-  if (options_.listParams) {
-    PluginSetup::listParameters(plugin, out_);
-    return;
-  }
   if (options_.editor && !plugin.hasEditor()) throw HostError(kExitFailure, "the plug-in has no editor");
 
   jack_port_t* input = client.registerMidiPort("midi_in", true);

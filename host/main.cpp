@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
       }
       return exitCode;
     }
-    if (options.live) {
+    // Listing the parameters needs no JACK server: the plain session does it.
+    if (options.live && !options.listParams) {
       LiveSession(options, std::cout, isatty(STDOUT_FILENO) == 1).run();
     } else if (options.editor) {
       EditorSession(options, std::cout).run();

@@ -47,7 +47,7 @@ JackServer::JackServer(int period, int rate) {
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    std::vector<const char*> argv{"jackd",         "-n", name_.c_str(),      "-d", "dummy", "-r",
+    std::vector<const char*> argv{"jackd", "-S", "-n", name_.c_str(), "-d", "dummy", "-r",
                                   rateText.c_str(), "-p", periodText.c_str(), nullptr};
     execvp("jackd", const_cast<char* const*>(argv.data()));
     _exit(127);
@@ -69,14 +69,14 @@ JackServer::JackServer(int period, int rate) {
 
 JackServer::~JackServer() {
   reap(SIGTERM);
-  // What a server killed outright leaves behind: its semaphores and segments.
+  // What a server that did not end cleanly leaves behind: its semaphores and segments.
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
     if (entry.path().filename().string().find(name_) != std::string::npos) std::filesystem::remove(entry.path(), error);
   }
 }
 
-void JackServer::kill() { reap(SIGKILL); }
+void JackServer::stop() { reap(SIGTERM); }
 
 void JackServer::reap(int signal) {
   if (pid_ <= 0) return;

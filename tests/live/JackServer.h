@@ -10,10 +10,12 @@
 
 class JackServer {
  public:
-  // Starts `jackd -n NAME -d dummy -r rate -p period` and waits until it
-  // takes clients; running() says whether it does.
+  // Starts `jackd -S -n NAME -d dummy -r rate -p period` and waits until it
+  // takes clients; running() says whether it does. The server runs its
+  // clients synchronously: on a machine too busy to keep time, cycles come
+  // late instead of losing what the clients send.
   explicit JackServer(int period, int rate = 48000);
-  // Stops the server and removes what it left in shared memory.
+  // Stops the server if it still runs, and removes what it left in shared memory.
   ~JackServer();
 
   JackServer(const JackServer&) = delete;
@@ -21,8 +23,10 @@ class JackServer {
 
   bool running() const { return running_; }
   const std::string& name() const { return name_; }
-  // Ends the server the hard way, as a crash would; returns once it is gone.
-  void kill();
+  // Ends the server under its clients, as `kill` does; returns once it is
+  // gone. (Not SIGKILL: a server that dies without a word keeps its slot in
+  // JACK's machine-wide registry of servers, which has eight.)
+  void stop();
 
  private:
   void reap(int signal);

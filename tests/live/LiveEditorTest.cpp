@@ -59,6 +59,7 @@ TEST_F(LiveEditorTest, PianoShowsTheSoundingNotesAndClosingTheWindowEndsThem) {
   ASSERT_TRUE(player.ok() && recorder.ok());
   const pid_t host = start({"live", "--module", VELTANE_MODULE, "--editor", "--quiet", "--set", "Pianodisplay=off",
                             "--connect-in", player.port(), "--connect-out", recorder.port()});
+  ASSERT_GT(host, 0);
   const Window window = probe_.waitForEditorWindow();
   ASSERT_NE(window, 0u) << readAll(dir_ / ".stderr");
   ASSERT_TRUE(waitFor([&] { return player.connected() && recorder.connected(); }));
