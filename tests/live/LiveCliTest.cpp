@@ -174,11 +174,11 @@ TEST_F(LiveCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
     startBetween(period, schedule, {"--quiet"});
     if (HasFatalFailure()) return;
     play();
+    const std::vector<TimedMidi> out = recorder_->events(player_->startFrame());
     const CommandResult result = stop();
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    const std::vector<TimedMidi> out = recorder_->events(player_->startFrame());
     const std::vector<TimedMidi> expected = {
         {20, {0x90, 60, 100}}, {2048, {0x80, 60, 0}}, {2100, {0x90, 62, 90}}, {2200, {0x80, 62, 0}}};
     EXPECT_EQ(out, expected);
