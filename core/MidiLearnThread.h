@@ -6,7 +6,8 @@
 
 #include <wx/thread.h>
 
-class OrvoPluginPanel;
+#include "core/LearnIndicator.h"
+
 class VSTPlugin;
 
 class MidiLearnThread : public wxThread {
@@ -15,7 +16,7 @@ class MidiLearnThread : public wxThread {
   static constexpr int kPriority = 33;  // below the toolkit's normal 50
 
   // Joinable: the panel that starts it also deletes it, after waiting for it.
-  MidiLearnThread(VSTPlugin* plugin, OrvoPluginPanel* panel);
+  MidiLearnThread(VSTPlugin* plugin, LearnIndicator* indicator);
   ~MidiLearnThread() override;
 
  protected:
@@ -23,5 +24,5 @@ class MidiLearnThread : public wxThread {
 
  private:
   VSTPlugin* plugin;
-  OrvoPluginPanel* panel;
+  LearnIndicator* indicator;
 };

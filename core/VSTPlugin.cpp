@@ -5,7 +5,6 @@
 
 #include "core/Parameters.h"
 #include "core/VendorQueries.h"
-#include "editor/OrvoPluginVstEditor.h"
 
 namespace {
 
@@ -32,17 +31,17 @@ VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster
 
 VSTPlugin::~VSTPlugin() = default;
 
-void VSTPlugin::attachEditor(OrvoPluginVstEditor* newEditor) {
+void VSTPlugin::attachEditor(AEffEditor* newEditor, NoticeListener* listener) {
   setEditor(newEditor);
-  noticeEditor = newEditor;
+  noticeListener = listener;
 }
 
 void VSTPlugin::notifyEditor(VstInt32 index) {
-  if (noticeEditor && !editorMuted.load(std::memory_order_relaxed)) noticeEditor->markParameterDirty(index);
+  if (noticeListener && !editorMuted.load(std::memory_order_relaxed)) noticeListener->markParameterDirty(index);
 }
 
 void VSTPlugin::postEditorUpdate() {
-  if (noticeEditor && !editorMuted.load(std::memory_order_relaxed)) noticeEditor->postUpdate();
+  if (noticeListener && !editorMuted.load(std::memory_order_relaxed)) noticeListener->postUpdate();
 }
 
 void VSTPlugin::suspend() {

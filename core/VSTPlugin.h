@@ -9,12 +9,11 @@
 #include "core/EventRing.h"
 #include "core/InputOverflow.h"
 #include "core/NoteTables.h"
+#include "core/NoticeListener.h"
 #include "core/OutputQueue.h"
 #include "core/PresetRecord.h"
 #include "core/Relaxed.h"
 #include "vst/AudioEffectX.h"
-
-class OrvoPluginVstEditor;
 
 class VSTPlugin : public AudioEffectX {
  public:
@@ -57,19 +56,31 @@ class VSTPlugin : public AudioEffectX {
   // Answers the plug-in's own queries (see core/VendorQueries.h).
   VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
-  // The engine's steps of one processing call.
-  void processMidiQueue();
-  void sendMidiPanic();
-  void sendOutputEvents();
-  void noteOn(const VstMidiEvent& event, bool stealNotes);
-  void noteOff(const VstMidiEvent& event, bool sustain);
-  void releaseSustainedNotes();
+  // Called by the editor when it attaches itself; the plug-in owns it from
+  // then on, and sends its notices to the listener while not muted.
+  void attachEditor(AEffEditor* editor, NoticeListener* listener);
+  // The editor stops or starts hearing the core's notices (closed or open).
+  void muteNotices(bool muted) { editorMuted.store(muted, std::memory_order_relaxed); }
+  bool noticesMuted() const { return editorMuted.load(std::memory_order_relaxed); }
 
-  // Called by the editor when it attaches itself; the plug-in owns it from then on.
-  void attachEditor(OrvoPluginVstEditor* editor);
+  // Asks for the held notes to be released at the end of the next
+  // processing call. From any thread.
+  void requestRelease() { releasePending.store(true, std::memory_order_relaxed); }
 
-  // The note tables; the editor reads them through their snapshot.
-  const NoteTables& noteTables() const { return notes; }
+  // MIDI learn: while armed, the next controller message sets the pedal's
+  // CC number and disarms. From any thread.
+  void armLearn() { learnArmed.store(true, std::memory_order_relaxed); }
+  void cancelLearn() { learnArmed.store(false, std::memory_order_relaxed); }
+  bool learning() const { return learnArmed.load(std::memory_order_relaxed); }
+
+  // A consistent copy of the sounding notes as the audio thread last
+  // published them; false when nothing new was published. From any thread.
+  bool snapshotNotes(NoteSnapshot& out) const { return notes.snapshot(out); }
+
+  // The editor's layout, 0 narrow or 1 wide; kept here so that it survives
+  // closing and reopening the editor.
+  int layout() const { return pianoShown.load(std::memory_order_relaxed); }
+  void setLayout(int shown) { pianoShown.store(shown, std::memory_order_relaxed); }
 
   // The current preset's full name (up to 47 characters), for the editor;
   // the host gets at most 24 through getProgramName.
@@ -79,6 +90,15 @@ class VSTPlugin : public AudioEffectX {
   // and not kept, or refused by a full output list. From any thread.
   int64_t droppedEvents() const { return inputOverflow.dropped() + outputQueue.refused(); }
 
+ private:
+  // The engine's steps of one processing call.
+  void processMidiQueue();
+  void sendMidiPanic();
+  void sendOutputEvents();
+  void noteOn(const VstMidiEvent& event, bool stealNotes);
+  void noteOff(const VstMidiEvent& event, bool sustain);
+  void releaseSustainedNotes();
+
   // State shared between the host's threads, the audio thread, the editor and
   // the learn thread, each read and written whole.
   std::atomic<bool> sustainOn{false};       // parameter 1: while on, note-offs are withheld
@@ -87,7 +107,6 @@ class VSTPlugin : public AudioEffectX {
   std::atomic<bool> editorMuted{true};      // the core sends the editor no notices
   std::atomic<int> pianoShown{0};           // the editor's layout, 0 narrow or 1 wide
 
- private:
   // The current preset's number; always 0-127.
   int getProgramIndex() const { return curProgram.load(std::memory_order_relaxed) & (kPresetCount - 1); }
   const PresetRecord& currentPreset() const { return presets[getProgramIndex()]; }
@@ -116,5 +135,5 @@ class VSTPlugin : public AudioEffectX {
   // before its cause; what the end of a call makes comes last.
   int32_t blockTime = 0;
   ChunkBuffers chunkBuffers;
-  OrvoPluginVstEditor* noticeEditor = nullptr;
+  NoticeListener* noticeListener = nullptr;
 };

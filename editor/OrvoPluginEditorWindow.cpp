@@ -1,7 +1,5 @@
 #include "editor/OrvoPluginEditorWindow.h"
 
-#include "editor/OrvoPluginVstEditor.h"
-
 OrvoPluginEditorWindow::OrvoPluginEditorWindow(wxWindow* /*parent*/, wxWindowID id, const wxPoint& /*position*/,
                                                const wxSize& size, long /*style*/)
     : requestedSize(size), requestedId(id) {}
@@ -12,7 +10,7 @@ OrvoPluginEditorWindow::~OrvoPluginEditorWindow() {
   DestroyChildren();
 }
 
-bool OrvoPluginEditorWindow::adopt(NativeWindow hostWindow, OrvoPluginVstEditor* editor) {
+bool OrvoPluginEditorWindow::adopt(NativeWindow hostWindow, WindowOwner* editor) {
   if (!Create(static_cast<wxNativeContainerWindowId>(hostWindow))) return false;
   owner = editor;
   SetId(requestedId);

@@ -9,8 +9,7 @@
 #include <wx/nativewin.h>
 
 #include "editor/NativeWindows.h"
-
-class OrvoPluginVstEditor;
+#include "editor/WindowOwner.h"
 
 class OrvoPluginEditorWindow : public wxNativeContainerWindow {
  public:
@@ -19,7 +18,7 @@ class OrvoPluginEditorWindow : public wxNativeContainerWindow {
   ~OrvoPluginEditorWindow() override;
 
   // Places the window inside the host's window. False when that window is not usable.
-  bool adopt(NativeWindow hostWindow, OrvoPluginVstEditor* owner);
+  bool adopt(NativeWindow hostWindow, WindowOwner* owner);
 
   // The host destroyed its window while the editor was open: the toolkit
   // deletes this object and its children; the editor is told first, so that
@@ -27,7 +26,7 @@ class OrvoPluginEditorWindow : public wxNativeContainerWindow {
   void OnNativeDestroyed() override;
 
  private:
-  OrvoPluginVstEditor* owner = nullptr;
+  WindowOwner* owner = nullptr;
   wxLogNull logSuppressor;
   wxSize requestedSize;
   wxWindowID requestedId;

@@ -123,7 +123,7 @@ void OrvoPluginPanel::buildControls() {
   infoRect = wxRect(10, 10, 270, 45);
 
   // Reopened after the piano was shown: the wide arrangement at once.
-  if (plugin && plugin->pianoShown.load(std::memory_order_relaxed) == 1) applyPianoLayout(true);
+  if (plugin && plugin->layout() == 1) applyPianoLayout(true);
 }
 
 void OrvoPluginPanel::OnMenu(wxCommandEvent& event) { event.Skip(); }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+#include "core/LearnIndicator.h"
 #include "editor/OrvoPluginVstPanel.h"
 
 class MidiLearnThread;
@@ -22,7 +23,7 @@ class wxPianoSimple;
 class wxToggleSimple;
 class wxValueControlSimple;
 
-class OrvoPluginPanel : public OrvoPluginVstPanel {
+class OrvoPluginPanel : public OrvoPluginVstPanel, public LearnIndicator {
  public:
   // The panel's surface and the sizes of its two arrangements.
   static constexpr int kNarrowWidth = 290;
@@ -46,6 +47,8 @@ class OrvoPluginPanel : public OrvoPluginVstPanel {
   void setLearning(bool on);
 
   // Called from the learn thread; the work is done on the GUI thread.
+  void learnBlinkStep() override;
+  void learnEnded() override;
   void postLearnBlink(bool phase);
   void postLearnEnded();
 

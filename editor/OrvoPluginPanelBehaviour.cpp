@@ -35,7 +35,7 @@ void OrvoPluginPanel::OnButton(wxCommandEvent& event) {
         plugin->setParameter(kPianoDisplay, 1.0f);
         break;
       case wxPianoSimple::kSustainOff:
-        plugin->releasePending.store(true, std::memory_order_relaxed);
+        plugin->requestRelease();
         plugin->setParameter(kSustain, 0.0f);
         break;
       default:
@@ -124,9 +124,9 @@ void OrvoPluginPanel::parameterChanged(int index) {
 void OrvoPluginPanel::pianoRefresh() {
   if (isOn(plugin->getParameter(kPianoDisplay))) {
     // "Pianodisplay" on hides the keys.
-    if (plugin->pianoShown.load(std::memory_order_relaxed) == 1) {
+    if (plugin->layout() == 1) {
       applyPianoLayout(false);
-      plugin->pianoShown.store(0, std::memory_order_relaxed);
+      plugin->setLayout(0);
     }
     if (piano->KeysShown()) {
       piano->Hide();
@@ -134,9 +134,9 @@ void OrvoPluginPanel::pianoRefresh() {
       piano->Show();
     }
   } else {
-    if (plugin->pianoShown.load(std::memory_order_relaxed) == 0) {
+    if (plugin->layout() == 0) {
       applyPianoLayout(true);
-      plugin->pianoShown.store(1, std::memory_order_relaxed);
+      plugin->setLayout(1);
     }
     if (!piano->KeysShown()) {
       piano->Hide();
@@ -146,7 +146,7 @@ void OrvoPluginPanel::pianoRefresh() {
   }
   // The piano and the counts show one state the engine really had.
   NoteSnapshot view;
-  const bool fresh = plugin->noteTables().snapshot(view);
+  const bool fresh = plugin->snapshotNotes(view);
   if (fresh && piano->KeysShown()) piano->ShowNotes(view.notes, view.soundingCount, 128);
   piano->SetSustainState(isOn(plugin->getParameter(kSustain)));
   if (fresh) {
@@ -158,7 +158,7 @@ void OrvoPluginPanel::pianoRefresh() {
 
 void OrvoPluginPanel::fullRefresh() {
   plugin->getFullProgramName(programName);
-  const int p = plugin->pianoShown.load(std::memory_order_relaxed);
+  const int p = plugin->layout();
   RefreshRect(wxRect(15, 51, 260 + kWideExtraWidth * p, 16), false);
 
   presetsButton->SetValue(isOn(plugin->getParameter(kPresets)));
@@ -175,7 +175,7 @@ void OrvoPluginPanel::fullRefresh() {
   // A full refresh ends a running learn.
   if (learnActive.load()) {
     setLearning(false);
-    plugin->learnArmed.store(false, std::memory_order_relaxed);
+    plugin->cancelLearn();
     learnButton->SetValue(false);
   }
 }

@@ -22,9 +22,9 @@ void OrvoPluginPanel::setLearning(bool on) {
     // program change, a suspend) and comes after the click ends this one.
     learnActive.store(true);
     learnBlink.store(false);
-    plugin->learnArmed.store(true, std::memory_order_relaxed);
+    plugin->armLearn();
     if (thread->Run() != wxTHREAD_NO_ERROR) {
-      plugin->learnArmed.store(false, std::memory_order_relaxed);
+      plugin->cancelLearn();
       learnActive.store(false);
       delete thread;
       return;
@@ -42,6 +42,18 @@ void OrvoPluginPanel::setLearning(bool on) {
     delete learnThread;
     learnThread = nullptr;
   }
+}
+
+void OrvoPluginPanel::learnBlinkStep() {
+  const bool phase = !learnBlink.load();
+  learnBlink.store(phase);
+  postLearnBlink(phase);
+}
+
+void OrvoPluginPanel::learnEnded() {
+  learnActive.store(false);
+  learnBlink.store(false);
+  postLearnEnded();
 }
 
 void OrvoPluginPanel::postLearnBlink(bool phase) {

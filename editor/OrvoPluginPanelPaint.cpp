@@ -22,7 +22,7 @@ void useColour(wxDC& dc, const wxColour& colour) {
 
 void OrvoPluginPanel::OnPaint(wxPaintEvent&) {
   wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
-  const int p = plugin ? plugin->pianoShown.load(std::memory_order_relaxed) : 0;
+  const int p = plugin ? plugin->layout() : 0;
   const int w = width;
   const int h = height;
   const int shift = kWideExtraWidth * p;

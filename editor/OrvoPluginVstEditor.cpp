@@ -9,8 +9,8 @@ OrvoPluginVstEditor::OrvoPluginVstEditor(VSTPlugin* plugin) : AEffEditor(plugin)
   // Before the first open a host that asks is told 289 x 169.
   rect = {0, 0, 169, 289};
   if (plugin) {
-    plugin->attachEditor(this);
-    plugin->editorMuted.store(true, std::memory_order_relaxed);
+    plugin->attachEditor(this, this);
+    plugin->muteNotices(true);
   }
 }
 
@@ -97,12 +97,12 @@ void OrvoPluginVstEditor::closeWindow() {
 }
 
 void OrvoPluginVstEditor::beginNotices() {
-  if (plugin) plugin->editorMuted.store(false, std::memory_order_relaxed);
+  if (plugin) plugin->muteNotices(false);
   isOpen = true;
   postUpdate();
 }
 
 void OrvoPluginVstEditor::endNotices() {
   isOpen = false;
-  if (plugin) plugin->editorMuted.store(true, std::memory_order_relaxed);
+  if (plugin) plugin->muteNotices(true);
 }

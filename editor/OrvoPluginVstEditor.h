@@ -8,13 +8,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/NoticeListener.h"
 #include "editor/EditorPanel.h"
+#include "editor/WindowOwner.h"
 #include "vst/AEffEditor.h"
 
 class OrvoPluginEditorWindow;
 class VSTPlugin;
 
-class OrvoPluginVstEditor : public AEffEditor {
+class OrvoPluginVstEditor : public AEffEditor, public NoticeListener, public WindowOwner {
  public:
   static constexpr int kDirtyCount = 140;
   static constexpr int kAllParameters = -1;
@@ -34,7 +36,7 @@ class OrvoPluginVstEditor : public AEffEditor {
   // Hands the flagged parameters to the panel in ascending order, if open.
   virtual void flushDirtyParameters();
   // Flags one parameter for the next idle; any thread, open or closed.
-  virtual void markParameterDirty(int index);
+  void markParameterDirty(int index) override;
   // Hands one parameter to the panel at once, if open.
   virtual void updateParameter(int index);
   virtual void notifyPanel();
@@ -42,7 +44,7 @@ class OrvoPluginVstEditor : public AEffEditor {
 
   // The host destroyed its window under the open editor: the toolkit is
   // deleting the editor window with the panel; both are forgotten here.
-  virtual void windowDestroyed();
+  void windowDestroyed() override;
 
   // The panel registers itself here when it is created.
   void setPanel(EditorPanel* newPanel) { panel = newPanel; }

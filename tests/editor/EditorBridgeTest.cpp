@@ -161,7 +161,7 @@ TEST_F(EditorBridge, LoggingIsOffWhileTheEditorIsOpen) {
 TEST_F(EditorBridge, NoticesReachThePanelOnIdle) {
   plugin->resume();
   ASSERT_TRUE(openIn(hostWindow));
-  EXPECT_FALSE(plugin->editorMuted.load());
+  EXPECT_FALSE(plugin->noticesMuted());
   RecordingPanel panel;
   editor->setPanel(&panel);  // stands in for the panel to watch the notices
   plugin->setProgram(3);
@@ -173,7 +173,7 @@ TEST_F(EditorBridge, NoticesReachThePanelOnIdle) {
   editor->idle();
   EXPECT_EQ(panel.changes, (std::vector<int>{-1, 0, 5}));
   editor->close();
-  EXPECT_TRUE(plugin->editorMuted.load());
+  EXPECT_TRUE(plugin->noticesMuted());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class ReadingPanel : public EditorPanel {
   void parameterChanged(int index) override {
     if (index == -1 || index == kNoteStateIndex) {
       NoteSnapshot view;
-      if (!plugin->noteTables().snapshot(view)) return;
+      if (!plugin->snapshotNotes(view)) return;
       int lit = 0;
       for (int8_t note : view.notes) lit += note >= 0;
       if (lit != view.soundingCount) ++inconsistentViews;
@@ -68,7 +68,7 @@ TEST(SharedState, AudioGuiAndLearnThreadsTogether) {
   });
   std::thread learn([&] {
     while (!audioDone) {
-      core.plugin->learnArmed.store(true);
+      core.plugin->armLearn();
       std::this_thread::yield();
     }
   });
@@ -78,7 +78,7 @@ TEST(SharedState, AudioGuiAndLearnThreadsTogether) {
   while (!audioDone) {
     core.editor->idle();
     core.plugin->setParameter(guiRound % kParameterCount, (guiRound % 3) * 0.5f);
-    if (guiRound % 17 == 0) core.plugin->releasePending.store(true);
+    if (guiRound % 17 == 0) core.plugin->requestRelease();
     if (guiRound % 29 == 0) {
       void* data = nullptr;
       const VstInt32 size = core.plugin->getChunk(&data, false);

@@ -22,14 +22,14 @@ class EditorNotices : public ::testing::Test {
 
 TEST(EditorMute, NoNoticesBeforeResumeOrOpen) {
   CorePlugin core;
-  EXPECT_TRUE(core.plugin->editorMuted.load());
+  EXPECT_TRUE(core.plugin->noticesMuted());
   core.plugin->setParameter(kDisable, 1.0f);
   core.plugin->setProgram(2);
   core.run({{0x90, 60, 100}});
   EXPECT_TRUE(core.editor->notices.empty());
 
   core.plugin->resume();
-  EXPECT_FALSE(core.plugin->editorMuted.load());
+  EXPECT_FALSE(core.plugin->noticesMuted());
   core.plugin->setParameter(kDisable, 0.0f);
   EXPECT_EQ(core.editor->notices, Notices{"2"});
 
@@ -42,9 +42,9 @@ TEST(EditorMute, CloseMutesAndOpenUnmutes) {
   CorePlugin core;
   RecordingPanel panel;
   core.editor->openWithPanel(&panel);
-  EXPECT_FALSE(core.plugin->editorMuted.load());
+  EXPECT_FALSE(core.plugin->noticesMuted());
   core.editor->closePanel();
-  EXPECT_TRUE(core.plugin->editorMuted.load());
+  EXPECT_TRUE(core.plugin->noticesMuted());
   core.plugin->setParameter(kStealNotes, 1.0f);
   EXPECT_TRUE(core.editor->notices.empty() || core.editor->notices == Notices{"update"});
 }
@@ -58,7 +58,7 @@ TEST_F(EditorNotices, PedalCycleNoticesInTheOrderTheEngineMakesThem) {
 }
 
 TEST_F(EditorNotices, EndOfBlockReleaseAndPanicNotices) {
-  core.plugin->releasePending.store(true);
+  core.plugin->requestRelease();
   core.plugin->setParameter(kMidiPanic, 1.0f);
   core.clearNotices();
   core.run({});

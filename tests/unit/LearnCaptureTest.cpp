@@ -13,7 +13,7 @@ class LearnCapture : public ::testing::Test {
     core.plugin->resume();
     core.run({});
     core.plugin->setParameter(kMidiThrough, 1.0f);
-    core.plugin->learnArmed.store(true);
+    core.plugin->armLearn();
   }
   int ccNumber() { return roundScaled(core.plugin->getParameter(kCcNumber), 127.0f); }
 
@@ -23,7 +23,7 @@ class LearnCapture : public ::testing::Test {
 TEST_F(LearnCapture, NextControllerBecomesThePedalAndIsConsumed) {
   EXPECT_TRUE(core.run({{0xB0, 11, 5}}).empty());
   EXPECT_EQ(ccNumber(), 11);
-  EXPECT_FALSE(core.plugin->learnArmed.load());
+  EXPECT_FALSE(core.plugin->learning());
   // The learned controller is the pedal from now on: down, then up releases.
   EXPECT_EQ(core.run({{0xB0, 11, 127}, {0x90, 60, 100}, {0x80, 60, 0}}), (std::vector<Midi>{{0x90, 60, 100}}));
   EXPECT_EQ(core.run({{0xB0, 11, 0}}), (std::vector<Midi>{{0x80, 60, 0}}));
@@ -50,7 +50,7 @@ TEST_F(LearnCapture, PresetChangesChunksAndLifecycleDisarmWithoutChangingTheNumb
       {"program change message",
        [](VSTPlugin& p) {
          p.setParameter(kPresets, 1.0f);
-         p.learnArmed.store(true);
+         p.armLearn();
        }},
       {"suspend", [](VSTPlugin& p) { p.suspend(); }},
       {"resume", [](VSTPlugin& p) { p.resume(); }},
@@ -63,10 +63,10 @@ TEST_F(LearnCapture, PresetChangesChunksAndLifecycleDisarmWithoutChangingTheNumb
        }},
   };
   for (const auto& c : cases) {
-    core.plugin->learnArmed.store(true);
+    core.plugin->armLearn();
     c.disarm(*core.plugin);
     if (std::string(c.what) == "program change message") core.run({{0xC0, 7, 0}});
-    EXPECT_FALSE(core.plugin->learnArmed.load()) << c.what;
+    EXPECT_FALSE(core.plugin->learning()) << c.what;
     EXPECT_EQ(ccNumber(), 64) << c.what;
   }
 }
