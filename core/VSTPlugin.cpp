@@ -4,20 +4,17 @@
 #include <limits>
 
 #include "core/Parameters.h"
+#include "core/PluginIdentity.h"
 #include "core/VendorQueries.h"
 
-namespace {
-
-const char kProductName[] = "Veltane";
-const char kVendorDomain[] = "veltane.example";
-
-}  // namespace
+using PluginIdentity::kProductName;
+using PluginIdentity::kVendorDomain;
 
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kPresetCount, kParameterCount) {
   for (int i = 0; i < kPresetCount; ++i) presets[i] = defaultPreset(i);
   std::memset(&outputEvents, 0, sizeof(outputEvents));
 
-  setUniqueID(fourCharCode('O', 'V', 'L', 'T'));
+  setUniqueID(PluginIdentity::kUniqueId);
   setNumInputs(kInputs);
   setNumOutputs(kOutputs);
   canMono(true);
@@ -74,9 +71,7 @@ bool VSTPlugin::getVendorString(char* text) {
 }
 
 VstInt32 VSTPlugin::canDo(char* text) {
-  static const char* const kCanDo[] = {"sendVstMidiEvent", "sendVstEvents", "receiveVstEvents",
-                                       "receiveVstMidiEvent", "receiveVstTimeInfo"};
-  for (const char* capability : kCanDo) {
+  for (const char* capability : PluginIdentity::kCanDo) {
     if (std::strcmp(text, capability) == 0) return 1;
   }
   return -1;

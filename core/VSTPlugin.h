@@ -11,15 +11,16 @@
 #include "core/NoteTables.h"
 #include "core/NoticeListener.h"
 #include "core/OutputQueue.h"
+#include "core/PluginIdentity.h"
 #include "core/PresetRecord.h"
 #include "core/Relaxed.h"
 #include "vst/AudioEffectX.h"
 
 class VSTPlugin : public AudioEffectX {
  public:
-  static constexpr VstInt32 kInputs = 2;
-  static constexpr VstInt32 kOutputs = 2;
-  static constexpr VstInt32 kVendorVersion = 102;
+  static constexpr VstInt32 kInputs = PluginIdentity::kInputs;
+  static constexpr VstInt32 kOutputs = PluginIdentity::kOutputs;
+  static constexpr VstInt32 kVendorVersion = PluginIdentity::kVendorVersion;
 
   explicit VSTPlugin(audioMasterCallback audioMaster);
   ~VSTPlugin() override;

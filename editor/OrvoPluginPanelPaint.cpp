@@ -1,13 +1,14 @@
 // The status display: everything on the panel that is not a control.
 #include <wx/dcbuffer.h>
 
+#include "core/PluginIdentity.h"
 #include "core/VSTPlugin.h"
 #include "editor/CountsText.h"
 #include "editor/OrvoPluginPanel.h"
 
 namespace {
 
-const char kProductLine[] = "Veltane 1.02";
+using PluginIdentity::kProductLine;
 const char kCreditLine[] = "(c) 2026 Veltane - veltane.example";
 const char kTechnologyLine[] = "VST Plugin Technology by Steinberg";
 
