@@ -31,9 +31,7 @@ std::map<std::string, double> CapturingReporter::nanosecondsPerEvent() const {
   return result;
 }
 
-void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows,
-                    const char* floorBenchmark) {
-  const auto floor = nanoseconds.find(floorBenchmark);
+void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows) {
   std::printf("\n%-34s %10s %10s %8s\n", "case", "ns/event", "x floor", "limit");
   for (const TableRow& row : rows) {
     const auto found = nanoseconds.find(row.benchmark);
@@ -41,6 +39,7 @@ void printRateTable(const std::map<std::string, double>& nanoseconds, const std:
       std::printf("%-34s %10s\n", row.label, "(not run)");
       continue;
     }
+    const auto floor = nanoseconds.find(row.floorBenchmark);
     if (floor == nanoseconds.end()) {
       std::printf("%-34s %10.2f %10s\n", row.label, found->second, "-");
       continue;
@@ -54,6 +53,28 @@ void printRateTable(const std::map<std::string, double>& nanoseconds, const std:
       std::printf("%-34s %10.2f %10.2f\n", row.label, found->second, ratio);
     }
   }
+}
+
+void printPeerCheck(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark,
+                    const std::vector<Peer>& peers, double limit) {
+  const Peer* fastest = nullptr;
+  double fastestNanoseconds = 0.0;
+  for (const Peer& peer : peers) {
+    const auto found = nanoseconds.find(peer.benchmark);
+    if (found == nanoseconds.end()) continue;
+    if (!fastest || found->second < fastestNanoseconds) {
+      fastest = &peer;
+      fastestNanoseconds = found->second;
+    }
+  }
+  const auto own = nanoseconds.find(benchmark);
+  if (!fastest || own == nanoseconds.end()) {
+    std::printf("%s: no peer to compare with\n", label);
+    return;
+  }
+  const double share = own->second / fastestNanoseconds;
+  std::printf("%s: %.2f of %s, limit %.2f %s\n", label, share, fastest->label, limit,
+              share <= limit ? "ok" : "MISSED");
 }
 
 void printEventRate(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark) {

@@ -1,6 +1,6 @@
 // The summary printed after the run: nanoseconds per event of the plug-in's
-// cases beside the pass-through floor, with their ratios to it; and events
-// per second of the throughput cases.
+// cases beside their pass-through floors, with their ratios to them; the
+// plug-in beside its peers; and events per second of the throughput cases.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -32,12 +32,22 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 struct TableRow {
   const char* label;
   const char* benchmark;
-  double limitToFloor;  // 0 for the floor itself
+  const char* floorBenchmark;  // the case the ratio is taken to
+  double limitToFloor;         // 0 for no limit
 };
 
 // Prints the table; a row over its limit is marked MISSED.
-void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows,
-                    const char* floorBenchmark);
+void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows);
+
+struct Peer {
+  const char* label;
+  const char* benchmark;
+};
+
+// Prints the benchmark's cost as a share of the faster of the peers that
+// ran, marked MISSED above the limit; or why there is nothing to compare.
+void printPeerCheck(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark,
+                    const std::vector<Peer>& peers, double limit);
 
 // Prints "label  N events/s" for the benchmark, or "(not run)".
 void printEventRate(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark);
