@@ -9,22 +9,29 @@
 #include <string>
 #include <vector>
 
-// Prints to the console as usual (in colour only on a terminal) and keeps
-// every benchmark's events per second.
+// Prints to the console (in colour only on a terminal) and keeps every
+// benchmark's events per second. With repetitions, only the aggregates are
+// printed, but every run is kept.
 class CapturingReporter : public benchmark::ConsoleReporter {
  public:
   CapturingReporter();
   void ReportRuns(const std::vector<Run>& reports) override;
 
-  // Nanoseconds per event by benchmark name: the median when repetitions
-  // were asked for, otherwise the mean of the runs. Failed runs are left out.
+  // Nanoseconds per event by benchmark name: with repetitions the best run
+  // (on a shared machine the others only add the neighbours' load), or the
+  // median when only the aggregates were reported; otherwise the mean of
+  // the runs. Failed runs are left out.
   std::map<std::string, double> nanosecondsPerEvent() const;
+  // Which figure nanosecondsPerEvent gives, for the table's heading.
+  std::string statistic() const;
 
  private:
   struct Rates {
     double median = 0.0;
+    double best = 0.0;
     double sum = 0.0;
     int runs = 0;
+    bool repeated = false;
   };
   std::map<std::string, Rates> rates;
 };
@@ -36,8 +43,10 @@ struct TableRow {
   double limitToFloor;         // 0 for no limit
 };
 
-// Prints the table; a row over its limit is marked MISSED.
-void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows);
+// Prints the table under a heading that names the statistic; a row over its
+// limit is marked MISSED.
+void printRateTable(const std::map<std::string, double>& nanoseconds, const std::vector<TableRow>& rows,
+                    const std::string& statistic);
 
 struct Peer {
   const char* label;

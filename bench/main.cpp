@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
                                   {"    pass-through floor, sparse", "BM_SparseFloor", "BM_SparseFloor", 0.0},
                                   {"    x42 MIDI Sostenuto (CC64)", "BM_PeerSostenuto", "BM_SparseFloor", 0.0},
                                   {"    x42 MIDI Tonal Pedal", "BM_PeerTonalPedal", "BM_SparseFloor", 0.0},
-                              });
+                              },
+                 reporter.statistic());
 #ifdef VELTANE_PEERS
   printPeerCheck(nanoseconds, "(d) against the faster peer", "BM_SparseStream",
                  {{"x42 MIDI Sostenuto", "BM_PeerSostenuto"}, {"x42 MIDI Tonal Pedal", "BM_PeerTonalPedal"}}, 0.5);
