@@ -29,7 +29,7 @@ void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int 
 
 // An event of the plug-in's own: offset 0 and every other field zero.
 void pushNoteOffFromTemplate(EventRing& output, int channel, int note) {
-  if (VstMidiEvent* event = output.claim()) *event = templateEvent(0x80 + channel, note, 0);
+  if (VstMidiEvent* event = output.claim()) writeTemplateEvent(*event, 0x80 + channel, note, 0);
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ void VSTPlugin::endOfBlock() {
 
 void VSTPlugin::sendMidiPanic() {
   for (int channel = 0; channel < 16; ++channel) {
-    outputQueue.push(templateEvent(0xB0 + channel, kAllNotesOff, 0));
-    outputQueue.push(templateEvent(0xE0 + channel, 0, 64));
+    if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xB0 + channel, kAllNotesOff, 0);
+    if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xE0 + channel, 0, 64);
   }
 }
 
