@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kAllSoundOff = 120;
 constexpr int kAllNotesOff = 123;
+constexpr int kPointerRun = 8;
 
 }  // namespace
 
@@ -154,7 +155,14 @@ void VSTPlugin::sendMidiPanic() {
 void VSTPlugin::sendOutputEvents() {
   // The output queue is cleared after every call, so its events lie in order from its first slot.
   const int count = outputQueue.size();
-  for (int i = 0; i < count; ++i) outputEvents.events[i] = reinterpret_cast<VstEvent*>(outputQueue.slot(i));
+  // The pointers go in runs of eight, whatever the count: with few events a
+  // call, one run does, and the loop's end is never mispredicted. The list
+  // and the queue hold the same number of slots, a multiple of eight.
+  static_assert(EventRing::kCapacity % kPointerRun == 0);
+  for (int first = 0; first < count; first += kPointerRun) {
+    for (int i = first; i < first + kPointerRun; ++i)
+      outputEvents.events[i] = reinterpret_cast<VstEvent*>(outputQueue.slot(i));
+  }
   outputEvents.numEvents = count;
   outputEvents.reserved = 0;
   if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());
