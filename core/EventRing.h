@@ -1,5 +1,6 @@
-// A first-in first-out queue of whole MIDI events with a fixed capacity.
-// It never allocates; a push onto a full ring is refused and changes nothing.
+// A first-in first-out queue of whole MIDI events with a fixed capacity: the
+// MIDI a host delivers for one processing call. It never allocates; a push
+// onto a full ring is refused and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 class EventRing {
  public:
-  static constexpr int32_t kCapacity = 256;
+  // Hosts with large buffers and dense controller lanes deliver thousands of
+  // events per call; this many are always taken whole.
+  static constexpr int32_t kCapacity = 4096;
 
   EventRing() {
     VstMidiEvent empty;
@@ -38,6 +41,7 @@ class EventRing {
 
   // The oldest event, in place; only while the ring holds at least one event.
   // It stays valid until dropFront().
+  VstMidiEvent& front() { return slots[readPosition]; }
   const VstMidiEvent& front() const { return slots[readPosition]; }
   void dropFront() {
     readPosition = (readPosition + 1) & kMask;

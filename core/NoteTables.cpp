@@ -18,7 +18,7 @@ NoteKey keyOf(const VstMidiEvent& event) {
 }
 
 // An event derived from an incoming one keeps all its fields but the first three MIDI bytes.
-void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int data1, int data2) {
+void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1, int data2) {
   VstMidiEvent* event = output.claim();
   if (!event) return;
   *event = source;
@@ -27,9 +27,9 @@ void pushDerived(EventRing& output, const VstMidiEvent& source, int status, int 
   event->midiData[2] = static_cast<unsigned char>(data2);
 }
 
-// An event of the plug-in's own: offset 0 and every other field zero.
-void pushNoteOffFromTemplate(EventRing& output, int channel, int note) {
-  if (VstMidiEvent* event = output.claim()) writeTemplateEvent(*event, 0x80 + channel, note, 0);
+// An event of the plug-in's own: every field but the MIDI bytes and the time zero.
+void pushNoteOffFromTemplate(OutputQueue& output, int channel, int note, int32_t deltaFrames) {
+  if (VstMidiEvent* event = output.claim()) writeTemplateEvent(*event, 0x80 + channel, note, 0, deltaFrames);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ NoteTables::NoteTables() {
   std::memset(sustainedSlotOf, -1, sizeof(sustainedSlotOf));
 }
 
-void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, EventRing& output) {
+void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output) {
   const NoteKey key = keyOf(event);
   const int32_t limit = std::clamp<int32_t>(voiceLimit, 1, kSlotCount);
   const int repeated = soundingSlotOf[key.channel][key.note];
@@ -88,7 +88,7 @@ void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voic
   finishChange();
 }
 
-void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, EventRing& output) {
+void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output) {
   const NoteKey key = keyOf(event);
   const int slot = soundingSlotOf[key.channel][key.note];
   if (slot < 0) return;  // never sounded, or already ended: nothing to do
@@ -96,18 +96,19 @@ void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, EventRing& out
   if (sustain) {
     if (sustainedSlotOf[key.channel][key.note] < 0) holdNoteOff(key.channel, key.note, key.velocity);
   } else {
+    forgetSustained(key.channel, key.note);
     freeSounding(slot);
     pushDerived(output, event, 0x80 + key.channel, key.note, 0);
   }
   finishChange();
 }
 
-void NoteTables::releaseSustainedNotes(EventRing& output) {
+void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames) {
   if (sustainedUsed.empty()) return;
   published.beginChange();
   sustainedUsed.forEach([&](int slot) {
     const NoteSlot held = sustained[slot];
-    pushNoteOffFromTemplate(output, held.channel, held.note);
+    pushNoteOffFromTemplate(output, held.channel, held.note, deltaFrames);
     const int soundingSlot = soundingSlotOf[held.channel][held.note];
     if (soundingSlot >= 0) freeSounding(soundingSlot);
     freeSustained(slot);
@@ -115,13 +116,13 @@ void NoteTables::releaseSustainedNotes(EventRing& output) {
   finishChange();
 }
 
-bool NoteTables::releaseChannel(int channel, EventRing& output) {
+bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaFrames) {
   bool changed = false;
   published.beginChange();
   soundingUsed.forEach([&](int slot) {
     const NoteSlot note = sounding[slot];
     if (note.channel != channel) return;
-    pushNoteOffFromTemplate(output, channel, note.note);
+    pushNoteOffFromTemplate(output, channel, note.note, deltaFrames);
     freeSounding(slot);
     changed = true;
   });

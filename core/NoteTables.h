@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/EventRing.h"
 #include "core/NoteSlot.h"
+#include "core/OutputQueue.h"
 #include "core/PublishedNotes.h"
 #include "core/SlotSet.h"
 #include "core/StealRanking.h"
@@ -24,17 +24,23 @@ class NoteTables {
 
   NoteTables();
 
+  // Events derived from an incoming event are copies of it, so they keep its
+  // deltaFrames; the note-offs of a release are made from the template and
+  // carry the deltaFrames of what caused the release.
+
   // event is a note-on with velocity above 0; voiceLimit is the voice buffer
   // (values outside 1-128 act as the nearest end of that range).
-  void noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, EventRing& output);
-  // event is a note-off: 0x80, or 0x90 with velocity 0.
-  void noteOff(const VstMidiEvent& event, bool sustain, EventRing& output);
+  void noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output);
+  // event is a note-off: 0x80, or 0x90 with velocity 0. A note-off that ends
+  // the note also ends any hold of it, so that no later release sends a
+  // second note-off or cuts a newer note of the same key.
+  void noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output);
   // Sends the withheld note-offs and empties the sustained table.
-  void releaseSustainedNotes(EventRing& output);
+  void releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames);
   // Ends every note of one channel: a note-off for each sounding note of the
   // channel, which is then neither sounding nor held. Returns whether the
   // tables changed.
-  bool releaseChannel(int channel, EventRing& output);
+  bool releaseChannel(int channel, OutputQueue& output, int32_t deltaFrames);
 
   const std::array<NoteSlot, kSlotCount>& soundingNotes() const { return sounding; }
   const std::array<NoteSlot, kSlotCount>& sustainedNotes() const { return sustained; }

@@ -51,9 +51,10 @@ PresetRecord loadRecord(const PresetRecord& source) {
   return copy;
 }
 
-void copyPresetName(const PresetRecord& record, char* text) {
+void copyPresetName(const PresetRecord& record, char* text, int maxLength) {
+  const int length = maxLength < kPresetNameMaxLength ? maxLength : kPresetNameMaxLength;
   int i = 0;
-  for (; i < kPresetNameMaxLength; ++i) {
+  for (; i < length; ++i) {
     const char c = relaxedLoad(record.name[i]);
     if (c == 0) break;
     text[i] = c;

@@ -45,6 +45,6 @@ void storeRecord(PresetRecord& target, const PresetRecord& source);
 // Reads a record field by field with whole relaxed reads.
 PresetRecord loadRecord(const PresetRecord& source);
 
-// Copies the record's name into text: at most 47 characters and a terminator,
-// whatever the name field holds.
-void copyPresetName(const PresetRecord& record, char* text);
+// Copies the record's name into text: at most maxLength characters (47 at
+// most) and a terminator, whatever the name field holds.
+void copyPresetName(const PresetRecord& record, char* text, int maxLength = kPresetNameMaxLength);

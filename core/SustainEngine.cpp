@@ -21,9 +21,10 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
   for (VstInt32 i = 0; i < count; ++i) {
     const VstEvent* event = events->events[i];
     // Only MIDI is queued; SysEx and other types never reach the output.
-    // A full queue drops the rest of the block's events.
     if (!event || event->type != kVstMidiType) continue;
-    inputQueue.push(*reinterpret_cast<const VstMidiEvent*>(event));
+    const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
+    // Past a full queue, only what keeps notes from hanging is kept.
+    if (!inputQueue.push(midi)) inputOverflow.take(midi, relaxedLoad(currentPreset().ccNumber));
   }
   return 1;
 }
@@ -55,16 +56,22 @@ void VSTPlugin::passAudio(float** inputs, float** outputs, VstInt32 sampleFrames
 }
 
 void VSTPlugin::processMidiQueue() {
+  blockTime = 0;
   // Nothing is queued for input while the queue is drained, so each event
   // is handled where it lies.
   while (!inputQueue.empty()) {
     handleEvent(inputQueue.front());
     inputQueue.dropFront();
   }
+  inputOverflow.drain([this](VstMidiEvent event) { handleEvent(event); });
   endOfBlock();
 }
 
-void VSTPlugin::handleEvent(const VstMidiEvent& event) {
+void VSTPlugin::handleEvent(VstMidiEvent& event) {
+  // Hosts deliver a block's events in time order; one that comes out of
+  // order is taken as happening when the engine has got to, never earlier.
+  if (event.deltaFrames > blockTime) blockTime = event.deltaFrames;
+  event.deltaFrames = blockTime;
   const int status = event.midiData[0] & 0xF0;
   const int data1 = event.midiData[1] & 0x7F;
   const int data2 = event.midiData[2] & 0x7F;
@@ -108,7 +115,7 @@ void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int 
     // too, so that they neither block later note-ons as repeats nor fill the
     // voice buffer with notes that no longer sound.
     if (controller == kAllNotesOff || controller == kAllSoundOff) {
-      if (notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue)) notifyEditor(kNoteStateIndex);
+      if (notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue, blockTime)) notifyEditor(kNoteStateIndex);
     }
     passThrough(event);
     return;
@@ -130,15 +137,18 @@ void VSTPlugin::passThrough(const VstMidiEvent& event) {
 }
 
 void VSTPlugin::endOfBlock() {
+  // Sustain is switched off before the request is cleared, because switching
+  // it off asks for a release too, and this one serves both.
   if (releasePending.load(std::memory_order_relaxed) && releasePending.exchange(false, std::memory_order_relaxed)) {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);
+    releasePending.store(false, std::memory_order_relaxed);
     notifyEditor(kNoteStateIndex);
   }
   if (presetFlag(&PresetRecord::midiPanic)) {
     releaseSustainedNotes();
-    releasePending.store(false, std::memory_order_relaxed);
     setParameter(kSustain, 0.0f);
+    releasePending.store(false, std::memory_order_relaxed);
     sendMidiPanic();
     setParameter(kMidiPanic, 0.0f);
     notifyEditor(kNoteStateIndex);
@@ -147,22 +157,27 @@ void VSTPlugin::endOfBlock() {
 
 void VSTPlugin::sendMidiPanic() {
   for (int channel = 0; channel < 16; ++channel) {
-    if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xB0 + channel, kAllNotesOff, 0);
-    if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xE0 + channel, 0, 64);
+    if (VstMidiEvent* event = outputQueue.claim())
+      writeTemplateEvent(*event, 0xB0 + channel, kAllNotesOff, 0, blockTime);
+    if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xE0 + channel, 0, 64, blockTime);
   }
 }
 
 void VSTPlugin::sendOutputEvents() {
   // The output queue is cleared after every call, so its events lie in order from its first slot.
   const int count = outputQueue.size();
-  // The pointers go in runs of eight, whatever the count: with few events a
-  // call, one run does, and the loop's end is never mispredicted. The list
-  // and the queue hold the same number of slots, a multiple of eight.
-  static_assert(EventRing::kCapacity % kPointerRun == 0);
-  for (int first = 0; first < count; first += kPointerRun) {
-    for (int i = first; i < first + kPointerRun; ++i)
+  // The pointers go in runs of eight, whatever the count, as long as a whole
+  // run fits in the list: with few events a call, one run does, and the
+  // loop's end is never mispredicted. The list has a slot for every slot of
+  // the queue; the last few, past the runs, go one by one.
+  static_assert(OutputQueue::kCapacity >= kPointerRun);
+  constexpr int kLastRun = OutputQueue::kCapacity - kPointerRun;
+  int next = 0;
+  for (; next < count && next <= kLastRun; next += kPointerRun) {
+    for (int i = next; i < next + kPointerRun; ++i)
       outputEvents.events[i] = reinterpret_cast<VstEvent*>(outputQueue.slot(i));
   }
+  for (; next < count; ++next) outputEvents.events[next] = reinterpret_cast<VstEvent*>(outputQueue.slot(next));
   outputEvents.numEvents = count;
   outputEvents.reserved = 0;
   if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());
@@ -175,4 +190,4 @@ void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {
 
 void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }
 
-void VSTPlugin::releaseSustainedNotes() { notes.releaseSustainedNotes(outputQueue); }
+void VSTPlugin::releaseSustainedNotes() { notes.releaseSustainedNotes(outputQueue, blockTime); }

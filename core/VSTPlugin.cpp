@@ -1,8 +1,10 @@
 #include "core/VSTPlugin.h"
 
 #include <cstring>
+#include <limits>
 
 #include "core/Parameters.h"
+#include "core/VendorQueries.h"
 #include "editor/OrvoPluginVstEditor.h"
 
 namespace {
@@ -15,7 +17,6 @@ const char kVendorDomain[] = "veltane.example";
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kPresetCount, kParameterCount) {
   for (int i = 0; i < kPresetCount; ++i) presets[i] = defaultPreset(i);
   std::memset(&outputEvents, 0, sizeof(outputEvents));
-  std::memset(chunkCopy, 0, sizeof(chunkCopy));
 
   setUniqueID(fourCharCode('O', 'V', 'L', 'T'));
   setNumInputs(kInputs);
@@ -80,4 +81,11 @@ VstInt32 VSTPlugin::canDo(char* text) {
     if (std::strcmp(text, capability) == 0) return 1;
   }
   return -1;
+}
+
+VstIntPtr VSTPlugin::vendorSpecific(VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
+  if (index != kQueryDroppedEvents) return 0;
+  const int64_t dropped = droppedEvents();
+  constexpr int64_t kLargest = static_cast<int64_t>(std::numeric_limits<VstIntPtr>::max());
+  return static_cast<VstIntPtr>(dropped < kLargest ? dropped : kLargest);
 }

@@ -5,8 +5,11 @@
 
 #include <atomic>
 
+#include "core/ChunkBuffers.h"
 #include "core/EventRing.h"
+#include "core/InputOverflow.h"
 #include "core/NoteTables.h"
+#include "core/OutputQueue.h"
 #include "core/PresetRecord.h"
 #include "core/Relaxed.h"
 #include "vst/AudioEffectX.h"
@@ -51,6 +54,8 @@ class VSTPlugin : public AudioEffectX {
   bool getProductString(char* text) override;
   VstInt32 getVendorVersion() override { return kVendorVersion; }
   VstInt32 canDo(char* text) override;
+  // Answers the plug-in's own queries (see core/VendorQueries.h).
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
   // The engine's steps of one processing call.
   void processMidiQueue();
@@ -65,6 +70,14 @@ class VSTPlugin : public AudioEffectX {
 
   // The note tables; the editor reads them through their snapshot.
   const NoteTables& noteTables() const { return notes; }
+
+  // The current preset's full name (up to 47 characters), for the editor;
+  // the host gets at most 24 through getProgramName.
+  void getFullProgramName(char* text) const;
+
+  // MIDI events lost since construction: delivered past a full input queue
+  // and not kept, or refused by a full output list. From any thread.
+  int64_t droppedEvents() const { return inputOverflow.dropped() + outputQueue.refused(); }
 
   // State shared between the host's threads, the audio thread, the editor and
   // the learn thread, each read and written whole.
@@ -84,7 +97,7 @@ class VSTPlugin : public AudioEffectX {
   void notifyEditor(VstInt32 index);
   void postEditorUpdate();
 
-  void handleEvent(const VstMidiEvent& event);
+  void handleEvent(VstMidiEvent& event);
   void handleController(const VstMidiEvent& event, int controller, int value);
   void passThrough(const VstMidiEvent& event);
   void endOfBlock();
@@ -93,10 +106,15 @@ class VSTPlugin : public AudioEffectX {
   PresetRecord presets[kPresetCount];
   NoteTables notes;
   EventRing inputQueue;
-  EventRing outputQueue;
+  InputOverflow inputOverflow;
+  OutputQueue outputQueue;
   // The list handed to the host; it points into outputQueue's slots.
-  VstEventsBlock<EventRing::kCapacity> outputEvents;
-  // The copy getChunk hands to the host; valid until the next getChunk.
-  PresetRecord chunkCopy[kPresetCount];
+  VstEventsBlock<OutputQueue::kCapacity> outputEvents;
+  // The time within the block that the engine has reached in this call: the
+  // latest deltaFrames of the events handled so far. Everything the engine
+  // sends carries it, so the output is in time order and nothing leaves
+  // before its cause; what the end of a call makes comes last.
+  int32_t blockTime = 0;
+  ChunkBuffers chunkBuffers;
   OrvoPluginVstEditor* noticeEditor = nullptr;
 };

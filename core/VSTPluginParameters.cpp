@@ -43,6 +43,11 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
       relaxedStore(preset.ccNumber, roundScaled(value, 127.0f));
       break;
     case kSustain:
+      // Switching sustain off from outside (host automation, the editor)
+      // releases what it holds at the end of the next processing call, as
+      // the pedal does; the engine's own switching off releases at once and
+      // clears the request.
+      if (on == 0 && sustainOn.load(std::memory_order_relaxed)) releasePending.store(true, std::memory_order_relaxed);
       sustainOn.store(on != 0, std::memory_order_relaxed);
       break;
     case kDisable:

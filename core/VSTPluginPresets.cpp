@@ -25,23 +25,31 @@ void VSTPlugin::setProgramName(char* name) {
   postEditorUpdate();
 }
 
-void VSTPlugin::getProgramName(char* name) { copyPresetName(currentPreset(), name); }
+// Hosts may pass buffers of the interface's documented size for program
+// names, so they get at most that many characters; the record keeps the
+// whole name, and the editor shows it.
+void VSTPlugin::getProgramName(char* name) { copyPresetName(currentPreset(), name, kVstMaxProgNameLen); }
 
 bool VSTPlugin::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) {
   if (index < 0 || index >= kPresetCount) return false;
-  copyPresetName(presets[index], text);
+  copyPresetName(presets[index], text, kVstMaxProgNameLen);
   return true;
 }
 
+void VSTPlugin::getFullProgramName(char* text) const { copyPresetName(currentPreset(), text, kPresetNameMaxLength); }
+
 VstInt32 VSTPlugin::getChunk(void** data, bool isPreset) {
-  // The host gets a copy, so that it never reads records another thread is writing.
+  // The host gets a copy of its own thread's, so that it never reads records
+  // another thread is writing, nor a chunk another thread asked for.
   if (isPreset) {
-    chunkCopy[0] = loadRecord(currentPreset());
-    *data = chunkCopy;
+    PresetRecord* program = chunkBuffers.program();
+    *program = loadRecord(currentPreset());
+    *data = program;
     return kProgramChunkSize;
   }
-  for (int i = 0; i < kPresetCount; ++i) chunkCopy[i] = loadRecord(presets[i]);
-  *data = chunkCopy;
+  PresetRecord* bank = chunkBuffers.bank();
+  for (int i = 0; i < kPresetCount; ++i) bank[i] = loadRecord(presets[i]);
+  *data = bank;
   return kBankChunkSize;
 }
 

@@ -157,7 +157,7 @@ void OrvoPluginPanel::pianoRefresh() {
 }
 
 void OrvoPluginPanel::fullRefresh() {
-  plugin->getProgramName(programName);
+  plugin->getFullProgramName(programName);
   const int p = plugin->pianoShown.load(std::memory_order_relaxed);
   RefreshRect(wxRect(15, 51, 260 + kWideExtraWidth * p, 16), false);
 

@@ -40,6 +40,8 @@ void HostSession::run() {
       play(plugin, demoScript);
     }
   }
+  if (const int64_t dropped = plugin.pluginDroppedEvents(); dropped > 0)
+    out_ << "\nThe plug-in dropped " << dropped << " MIDI events for want of room.\n";
   save(plugin, options_);
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/VendorQueries.h"
 #include "host/HostError.h"
 #include "host/HostIdentity.h"
 #include "host/PluginModule.h"
@@ -173,6 +174,10 @@ VstIntPtr HostedPlugin::resizeEditor(int width, int height) {
 void HostedPlugin::restart() {
   dispatch(effMainsChanged, 0, 0);
   dispatch(effMainsChanged, 0, 1);
+}
+
+int64_t HostedPlugin::pluginDroppedEvents() const {
+  return static_cast<int64_t>(dispatch(effVendorSpecific, kQueryDroppedEvents));
 }
 
 void HostedPlugin::collect(const VstEvents* events) {

@@ -25,7 +25,7 @@ class HostedPlugin {
  public:
   // Room for the events that the plug-in may send in one processing call;
   // more than this are counted as dropped.
-  static constexpr int kDefaultReceiveCapacity = 4096;
+  static constexpr int kDefaultReceiveCapacity = 16384;
 
   // Calls the module's entry with the host callback, checks the effect record,
   // then opens the plug-in, sets sample rate and block size, and resumes it.
@@ -100,6 +100,9 @@ class HostedPlugin {
   // events of other types, which the host does not keep.
   int droppedEvents() const { return droppedCount_; }
   int ignoredEvents() const { return ignoredCount_; }
+  // MIDI events the plug-in itself reports lost since it was created, through
+  // its own vendor-specific query; 0 from plug-ins that do not answer it.
+  int64_t pluginDroppedEvents() const;
 
   // The host callback handed to the entry.
   static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,

@@ -27,6 +27,10 @@ class AudioEffectX : public AudioEffect {
   virtual VstInt32 getVstVersion() { return 2300; }
   virtual VstInt32 startProcess() { return 0; }
   virtual VstInt32 stopProcess() { return 0; }
+  // The vendor-specific opcode: whatever a plug-in and its own tools agree on.
+  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
+    return 0;
+  }
 
   // Calls to the host.
   void wantEvents(VstInt32 filter = 1) { callHost(audioMasterWantMidi, 0, filter); }

@@ -105,6 +105,7 @@ enum EffectOpcode : VstInt32 {
   effGetVendorString = 47,
   effGetProductString = 48,
   effGetVendorVersion = 49,
+  effVendorSpecific = 50,
   effCanDo = 51,
   effGetTailSize = 52,
   effGetVstVersion = 58,

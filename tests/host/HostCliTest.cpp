@@ -169,6 +169,27 @@ TEST_F(HostCliTest, BuiltModuleSavesAndRefusesChunks) {
   EXPECT_NE(refused.err.find("refused the bank chunk"), std::string::npos) << refused.err;
 }
 
+TEST_F(HostCliTest, SaysHowManyEventsTheModuleDroppedPastAFullCall) {
+  // 4100 controllers in one block: the module takes 4096 and drops the rest,
+  // while the note-off after them is kept.
+  std::string script = "b0 90 3C 64\n";
+  for (int i = 0; i < 4100; ++i) script += "b1 B0 01 " + std::to_string(10 + i % 60) + "\n";
+  script += "b1 80 3C 00\n";
+  writeFile(dir_ / "crowded.txt", script);
+  const Result result = run({"--module", VELTANE_MODULE, "--quiet", "--script", path("crowded.txt")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("The plug-in dropped 4 MIDI events for want of room."), std::string::npos) << result.out;
+
+  // 4095 controllers and the note-off fill the queue exactly: nothing is dropped.
+  script = "b0 90 3C 64\n";
+  for (int i = 0; i < 4095; ++i) script += "b1 B0 01 10\n";
+  script += "b1 80 3C 00\n";
+  writeFile(dir_ / "full.txt", script);
+  const Result full = run({"--module", VELTANE_MODULE, "--quiet", "--script", path("full.txt")});
+  ASSERT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_EQ(full.out.find("dropped"), std::string::npos) << full.out;
+}
+
 #endif
 
 }  // namespace

@@ -17,6 +17,7 @@ struct Block {
   std::vector<Midi> in;
   std::vector<Midi> out;
   std::vector<std::pair<int, float>> before = {};  // parameters set just before the block
+  int frames = 64;
 };
 
 struct EngineCase {
@@ -28,11 +29,11 @@ struct EngineCase {
 const Midi kPedalDown{0xB0, 64, 127};
 const Midi kPedalUp{0xB0, 64, 0};
 
-std::vector<Midi> panicEvents() {
+std::vector<Midi> panicEvents(int deltaFrames = 0) {
   std::vector<Midi> events;
   for (int c = 0; c < 16; ++c) {
-    events.push_back({0xB0 + c, 123, 0});
-    events.push_back({0xE0 + c, 0, 64});
+    events.push_back({0xB0 + c, 123, 0, deltaFrames});
+    events.push_back({0xE0 + c, 0, 64, deltaFrames});
   }
   return events;
 }
@@ -43,9 +44,35 @@ std::vector<Midi> join(std::vector<Midi> a, const std::vector<Midi>& b) {
 }
 
 const EngineCase kCases[] = {
-    {"pedal cycle: the note-off waits for the pedal and leaves at offset 0", {},
+    {"pedal cycle: the note-off waits for the pedal and leaves with the pedal-up", {},
      {{{{0xB0, 64, 127, 3}, {0x90, 60, 100, 10}, {0x80, 60, 64, 20}}, {{0x90, 60, 100, 10}}},
-      {{{0xB0, 64, 0, 40}}, {{0x80, 60, 0, 0}}}}},
+      {{{0xB0, 64, 0, 40}}, {{0x80, 60, 0, 40}}}}},
+    {"within one long block the release lands on the pedal-up's frame, after the note-on", {},
+     {{{{0xB0, 64, 127, 0}, {0x90, 60, 100, 10}, {0x80, 60, 0, 20}, {0xB0, 64, 0, 400}},
+       {{0x90, 60, 100, 10}, {0x80, 60, 0, 400}}, {}, 512}}},
+    {"All Notes Off releases at its own frame", {},
+     {{{{0x90, 60, 100, 5}}, {{0x90, 60, 100, 5}}},
+      {{{0xB0, 123, 0, 300}}, {{0x80, 60, 0, 300}, {0xB0, 123, 0, 300}}, {}, 512}}},
+    {"a program change's release comes after everything else in its block", {{Presets, kOn}},
+     {{{kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0xC0, 5, 0, 300}, {0x90, 64, 100, 350}}, {{0x90, 64, 100, 350}, {0x80, 60, 0, 350}}, {}, 512}}},
+    {"a release the host asked for comes last, at the block's latest frame", {},
+     {{{kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0x90, 64, 100, 30}}, {{0x90, 64, 100, 30}, {0x80, 60, 0, 30}}, {{Sustain, kOff}}}}},
+    {"the panic comes after the block's events", {},
+     {{{kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0xB0, 7, 100, 20}}, join({{0xB0, 7, 100, 20}, {0x80, 60, 0, 20}}, panicEvents(20)), {{Panic, kOn}}}}},
+    {"an event delivered out of order never goes out before the events ahead of it", {},
+     {{{{0xB0, 7, 1, 30}, {0xB0, 7, 2, 10}, {0x90, 60, 100, 5}}, {{0xB0, 7, 1, 30}, {0xB0, 7, 2, 30}, {0x90, 60, 100, 30}}}}},
+    {"host switching Sustain off releases the held notes at the end of the next call", {},
+     {{{kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{}, {{0x80, 60, 0}}, {{Sustain, kOff}}},
+      {{kPedalDown, kPedalUp}, {}}}},
+    {"a note-off that passes while sustain is off ends the hold: no later release cuts the newer note", {},
+     {{{kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
+      {{{0x90, 60, 90, 5}, {0x80, 60, 0, 6}}, {{0x80, 60, 0, 6}}, {{Sustain, kOff}}},
+      {{{0x90, 60, 80}}, {{0x90, 60, 80}}},
+      {{kPedalDown, kPedalUp}, {}}}},
     {"pedal thresholds: 63 is up, 64 is down", {},
      {{{{0xB0, 64, 64}, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}},
       {{{0xB0, 64, 63}}, {{0x80, 60, 0}}}}},
@@ -87,7 +114,7 @@ const EngineCase kCases[] = {
     {"All Notes Off ends the channel's notes in the tables before passing through", {},
      {{{kPedalDown, {0x90, 60, 100}, {0x90, 62, 100}, {0x91, 64, 100}, {0x80, 60, 0}},
        {{0x90, 60, 100}, {0x90, 62, 100}, {0x91, 64, 100}}},
-      {{{0xB0, 123, 0, 9}}, {{0x80, 60, 0}, {0x80, 62, 0}, {0xB0, 123, 0, 9}}},
+      {{{0xB0, 123, 0, 9}}, {{0x80, 60, 0, 9}, {0x80, 62, 0, 9}, {0xB0, 123, 0, 9}}},
       // Neither note is a repeat now, and the pedal release has nothing of channel 1 left.
       {{{0x90, 60, 90}, kPedalUp}, {{0x90, 60, 90}}}}},
     {"transport stop as hosts send it: pedal up, then 123 and 121 on every channel", {{Through, kOff}},
@@ -111,7 +138,7 @@ TEST(Engine, BlockByBlock) {
     int blockNumber = 0;
     for (const Block& block : c.blocks) {
       for (const auto& [index, value] : block.before) host.setParameter(index, value);
-      const std::vector<Midi> out = host.run(block.in);
+      const std::vector<Midi> out = host.run(block.in, block.frames);
       EXPECT_EQ(out, block.out) << c.name << ", block " << blockNumber << "\n got: " << describe(out);
       ++blockNumber;
     }
@@ -141,14 +168,18 @@ TEST(Engine, PanicActsOnceAndReadsOffAfterwards) {
   EXPECT_TRUE(host.processBlock().empty());
 }
 
-TEST(Engine, HostSwitchingSustainOffKeepsNotesHeldUntilARelease) {
+TEST(Engine, NoteOffAfterSuspendEndsTheHold) {
+  // Suspend drops the sustain flag without a release; a note-off that then
+  // passes ends the note, and the next release has nothing of it left.
   TestModule module;
   TestHost host(module);
   host.run({kPedalDown, {0x90, 60, 100}, {0x80, 60, 0}});
-  host.setParameter(Sustain, kOff);
-  EXPECT_TRUE(host.run({}).empty());
-  EXPECT_TRUE(host.run({{0x80, 60, 0}}).size() == 1);  // sustain off: the key's own note-off goes out
-  EXPECT_EQ(host.run({kPedalUp}), (std::vector<Midi>{{0x80, 60, 0}}));  // the stale hold still releases
+  host.dispatch(effMainsChanged, 0, 0);
+  EXPECT_EQ(host.run({{0x80, 60, 0}}), (std::vector<Midi>{{0x80, 60, 0}}));
+  EXPECT_EQ(host.run({{0x90, 60, 80}}), (std::vector<Midi>{{0x90, 60, 80}}));
+  host.dispatch(effMainsChanged, 0, 1);
+  EXPECT_TRUE(host.processBlock().empty());
+  EXPECT_TRUE(host.run({kPedalDown, kPedalUp}).empty());
 }
 
 TEST(Engine, SuspendDropsTheSustainFlagAndResumeReleases) {
@@ -182,46 +213,83 @@ TEST(Engine, PresetSwitchReleasesAtTheEndOfTheNextCallOnlyWhenAsked) {
   }
 }
 
-TEST(Engine, InputQueueKeeps256EventsAndDeliveryOrder) {
+VstIntPtr droppedEvents(TestHost& host) {
+  return host.dispatch(effVendorSpecific, fourCharCode('V', 'l', 'D', 'r'));
+}
+
+TEST(Engine, InputQueueKeeps4096EventsAndDeliveryOrder) {
   TestModule module;
   TestHost host(module);
   host.setParameter(Through, kOn);
   std::vector<Midi> many;
-  for (int i = 0; i < 300; ++i) many.push_back({0xB0, 7, i % 128, i % 64});
-  const std::vector<Midi> out = host.run(many);
-  ASSERT_EQ(out.size(), 256u);
-  EXPECT_EQ(out.front(), many.front());
-  EXPECT_EQ(out.back(), many[255]);
+  for (int i = 0; i < 4096; ++i) many.push_back({0xB0, 7, i % 128, i / 8});
+  EXPECT_EQ(host.run(many, 1024), many);
 
   std::vector<Midi> first(many.begin(), many.begin() + 100);
   std::vector<Midi> second(many.begin() + 100, many.begin() + 200);
   host.deliver(first);
   host.deliver(second);
   EXPECT_EQ(host.processBlock(), join(first, second));
+  EXPECT_EQ(droppedEvents(host), 0);
 }
 
-TEST(Engine, OutputListStopsAt256Events) {
+TEST(Engine, PastAFullInputQueueNoteOffsPedalAndAllNotesOffAreKept) {
   TestModule module;
   TestHost host(module);
   host.setParameter(Through, kOn);
+  EXPECT_EQ(host.run({{0x90, 60, 100}, {0x91, 62, 100}, kPedalDown}), (std::vector<Midi>{{0x90, 60, 100}, {0x91, 62, 100}}));
+  // A full queue of controllers, then what a hanging note would need; the
+  // note-on past the queue is dropped, the rest is folded and handled last.
+  std::vector<Midi> block;
+  for (int i = 0; i < 4096; ++i) block.push_back({0xB0, 1, i % 128, 100});
+  const std::vector<Midi> past = {{0x80, 60, 0, 200}, {0xB0, 7, 1, 201}, {0x90, 70, 100, 202},
+                                  {0x80, 60, 0, 203}, {0xB0, 64, 0, 204}, {0xB1, 123, 0, 205}};
+  std::vector<Midi> in = join(block, past);
+  const std::vector<Midi> out = host.run(in, 512);
+  ASSERT_EQ(out.size(), 4096u + 3u);
+  // The note-off of 60 is withheld by the pedal and released by the folded
+  // pedal-up; All Notes Off ends 62 on its channel and passes through.
+  EXPECT_EQ(std::vector<Midi>(out.begin() + 4096, out.end()),
+            (std::vector<Midi>{{0x80, 60, 0, 205}, {0x81, 62, 0, 205}, {0xB1, 123, 0, 205}}));
+  // Dropped: the controller, the note-on and the second note-off of 60.
+  EXPECT_EQ(droppedEvents(host), 3);
+  EXPECT_TRUE(host.run({kPedalDown, kPedalUp}).empty());  // nothing is left sounding or held
+}
+
+TEST(Engine, OutputListTakesEverythingAFullQueueCanMake) {
+  TestModule module;
+  TestHost host(module);
+  host.setParameter(Through, kOn);
+  // 64 notes held by the pedal, then controllers and the pedal-up in one call:
+  // the 193 controllers and all 64 releases go out.
   std::vector<Midi> chord{kPedalDown};
-  for (int n = 0; n < 128; ++n) chord.push_back({0x90, n, 100});
+  for (int n = 36; n < 100; ++n) chord.push_back({0x90, n, 100});
+  for (int n = 36; n < 100; ++n) chord.push_back({0x80, n, 0});
   host.run(chord);
-  std::vector<Midi> offs;
-  for (int n = 0; n < 128; ++n) offs.push_back({0x80, n, 0});
-  EXPECT_TRUE(host.run(offs).empty());
-  // 160 pass-through events, then 128 releases and 32 panic events: 320 in all.
   std::vector<Midi> controllers;
-  for (int i = 0; i < 160; ++i) controllers.push_back({0xB0, 7, i % 128});
+  for (int i = 0; i < 193; ++i) controllers.push_back({0xB0, 1, i % 128, i});
+  std::vector<Midi> expected = controllers;
+  for (int n = 36; n < 100; ++n) expected.push_back({0x80, n, 0, 200});
+  EXPECT_EQ(host.run(join(controllers, {{0xB0, 64, 0, 200}}), 256), expected);
+
+  // The worst case: 128 held notes, then 4096 events of which each note-on
+  // steals with one voice, then the panic.
+  host.setParameter(Steal, kOn);
+  chord = {kPedalDown};
+  for (int n = 0; n < 128; ++n) chord.push_back({0x90, n, 100});
+  for (int n = 0; n < 128; ++n) chord.push_back({0x80, n, 0});
+  host.run(chord);
+  host.setParameter(Voices, 0.0f);
+  std::vector<Midi> storm;
+  for (int i = 0; i < 4096; ++i) storm.push_back({0x91 + i % 15, i % 128, 1 + i % 127, i});
   host.setParameter(Panic, kOn);
-  const std::vector<Midi> out = host.run(controllers);
-  ASSERT_EQ(out.size(), 256u);
-  EXPECT_EQ(out[159], (Midi{0xB0, 7, 159 % 128}));
-  EXPECT_EQ(out[160], (Midi{0x80, 0, 0}));
-  EXPECT_EQ(out[255], (Midi{0x80, 95, 0}));
-  // The tables changed as if everything had gone out: nothing is held or sounding.
-  EXPECT_TRUE(host.run({kPedalUp}).empty());
-  EXPECT_EQ(host.run({{0x90, 1, 100}}), (std::vector<Midi>{{0x90, 1, 100}}));
+  const std::vector<Midi> out = host.run(storm, 8192);
+  // 127 note-offs bring the count to one voice, then a note-off and a note-on
+  // for each note-on (no two in a row share a channel and key); the panic
+  // ends the call.
+  EXPECT_EQ(out.size(), 127u + 2u * 4096u + 32u);
+  EXPECT_EQ(std::vector<Midi>(out.end() - 32, out.end()), panicEvents(4095));
+  EXPECT_EQ(droppedEvents(host), 0);
 }
 
 TEST(Engine, OnlyMidiEventsAreQueued) {

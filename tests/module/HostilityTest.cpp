@@ -40,17 +40,17 @@ TEST(Hostility, OutOfRangeChunkValuesCannotHangOrOverrun) {
     putInt32(record, 52, voices);  // a CC number far outside 0-127 too
     std::memset(record.data() + 4, 'Z', 48);  // a name without a terminator
     ASSERT_EQ(host.setChunk(record, true), 1);
-    EXPECT_EQ(host.programName(), std::string(47, 'Z'));
+    EXPECT_EQ(host.programName(), std::string(24, 'Z'));
     char indexed[256];
     host.dispatch(effGetProgramNameIndexed, 0, 0, indexed);
-    EXPECT_EQ(std::string(indexed), std::string(47, 'Z'));
+    EXPECT_EQ(std::string(indexed), std::string(24, 'Z'));
     EXPECT_LE(host.parameterDisplay(10).size(), 8u);
     EXPECT_LE(host.parameterDisplay(0).size(), 8u);
     // A full table of notes, with stealing: the voice limit acts within 1-128.
     std::vector<Midi> notes;
     for (int n = 0; n < 200; ++n) notes.push_back({0x90 + n % 2, n % 128, 100});
     const std::vector<Midi> out = host.run(notes);
-    EXPECT_LE(out.size(), 256u);
+    EXPECT_LE(out.size(), 2 * notes.size());
     // The controller 64 is not the pedal now, so it passes only with Midi Through.
     host.setParameter(6, 1.0f);
     EXPECT_EQ(host.run({{0xB0, 64, 127}}), (std::vector<Midi>{{0xB0, 64, 127}}));

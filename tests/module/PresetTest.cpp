@@ -51,7 +51,7 @@ TEST(Presets, SwitchingAndOutOfRangeIndexes) {
   }
 }
 
-TEST(Presets, RenameTouchesOnlyTheCurrentPresetAndKeeps47Characters) {
+TEST(Presets, RenameTouchesOnlyTheCurrentPresetAndKeeps47CharactersOfWhichHostsGet24) {
   TestModule module;
   TestHost host(module);
   host.dispatch(effSetProgram, 0, 4);
@@ -64,9 +64,17 @@ TEST(Presets, RenameTouchesOnlyTheCurrentPresetAndKeeps47Characters) {
   std::string longName(80, 'a');
   for (size_t i = 0; i < longName.size(); ++i) longName[i] = static_cast<char>('a' + i % 26);
   host.dispatch(effSetProgramName, 0, 0, longName.data());
-  EXPECT_EQ(host.programName(), longName.substr(0, 47));
   const std::vector<uint8_t> record = host.getChunk(true);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 4)), longName.substr(0, 47));
   EXPECT_EQ(record[4 + 47], 0);
+  // A host's buffer of the documented 24 characters and terminator is never overrun.
+  for (VstInt32 opcode : {effGetProgramName, effGetProgramNameIndexed}) {
+    char buffer[64];
+    std::memset(buffer, 0x55, sizeof(buffer));
+    host.dispatch(opcode, 4, 0, buffer);
+    EXPECT_EQ(std::string(buffer), longName.substr(0, 24)) << opcode;
+    for (size_t i = 25; i < sizeof(buffer); ++i) ASSERT_EQ(buffer[i], 0x55) << opcode << ", byte " << i;
+  }
   EXPECT_EQ(record[52], 64);  // the CC number right after the name field is untouched
 
   char empty[] = "";

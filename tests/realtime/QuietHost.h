@@ -32,8 +32,8 @@ struct MidiBytes {
 class QuietHost {
  public:
   static constexpr int kFrames = 64;
-  static constexpr int kMaxStaged = 512;
-  static constexpr int kMaxRecorded = 4096;
+  static constexpr int kMaxStaged = 8192;
+  static constexpr int kMaxRecorded = 16384;
 
   // Takes over the effect, opens and resumes it; makes no processing call.
   explicit QuietHost(AEffect* effect);

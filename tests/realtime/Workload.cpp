@@ -89,28 +89,28 @@ bool everythingButSysExPassed(QuietHost& host) {
 
 void inputQueueOverflow(QuietHost& host) {
   host.setParameter(kMidiThrough, 1.0f);
-  // 300 events: note-on and note-off of 150 different notes.
-  for (int i = 0; i < 150; ++i) {
-    const int channel = i < 128 ? 4 : 5;
-    host.add(0x90 + channel, i % 128, 100).add(0x80 + channel, i % 128, 0);
-  }
+  host.add(0x9F, 127, 100).processBlock();
+  // A full queue: note-on and note-off of 2047 different notes, and two
+  // controllers; past it, a controller that is dropped and a note-off that is kept.
+  for (int i = 0; i < 2047; ++i) host.add(0x90 + i / 128, i % 128, 100).add(0x80 + i / 128, i % 128, 0);
+  host.add(0xB0, 7, 1).add(0xB0, 7, 2).add(0xB0, 7, 3).add(0x8F, 127, 0);
   host.processBlock();
 }
-bool firstEventsOfOverflowKept(QuietHost& host) {
-  // The queue keeps 256 events: 128 note-ons and their note-offs.
-  return host.outputCount() == 256 && host.countOutputs(0x94) == 128 && host.countOutputs(0x84) == 128;
+bool overflowKeptItsNoteOff(QuietHost& host) {
+  return host.outputCount() == 1 + 4096 + 1 && host.countOutputs(0x8F, 127) == 1 && host.countOutputs(0xB0, 7) == 2;
 }
 
-void outputQueueOverflow(QuietHost& host) {
+void outputWorstCase(QuietHost& host) {
   host.setParameter(kStealNotes, 1.0f);
   host.setParameter(kVoiceBuffer, voices(128));
   for (int note = 0; note < 128; ++note) host.add(0x96, note, 100);
   host.processBlock();
-  // 256 note-ons that each steal: 512 events for a 256-event output queue.
-  for (int note = 0; note < 128; ++note) host.add(0x97, note, 100).add(0x98, note, 100);
+  // The buffer brought down to one voice, then 4096 note-ons that each steal.
+  host.setParameter(kVoiceBuffer, voices(1));
+  for (int i = 0; i < 4096; ++i) host.add(0x97 + i % 8, i % 128, 100);
   host.processBlock();
 }
-bool outputQueueFilled(QuietHost& host) { return host.outputCount() == 128 + 256; }
+bool everyStealSent(QuietHost& host) { return host.outputCount() == 128 + 127 + 2 * 4096; }
 
 void midiPanic(QuietHost& host) {
   host.add(0xB0, kPedal, 127).add(0x90, 60, 100).add(0x80, 60, 0).processBlock();
@@ -146,8 +146,8 @@ constexpr std::array kSteps = {
     WorkloadStep{"LoweredVoiceBuffer", loweredVoiceBuffer, bufferBroughtDownToLimit},
     WorkloadStep{"ProgramChangesWithPresets", programChanges, presetChangeReleased},
     WorkloadStep{"PassThrough", passThrough, everythingButSysExPassed},
-    WorkloadStep{"InputQueueOverflow", inputQueueOverflow, firstEventsOfOverflowKept},
-    WorkloadStep{"OutputQueueOverflow", outputQueueOverflow, outputQueueFilled},
+    WorkloadStep{"InputQueueOverflow", inputQueueOverflow, overflowKeptItsNoteOff},
+    WorkloadStep{"OutputWorstCase", outputWorstCase, everyStealSent},
     WorkloadStep{"MidiPanic", midiPanic, panicSent},
     WorkloadStep{"AccumulatingProcess", accumulatingProcess, accumulatedAndSent},
 };

@@ -83,11 +83,17 @@ class ReferenceNoteTables {
         s = NoteSlot::freeSlot();
         --soundingCount;
         output.push_back(derived(e, 0x80 + ch, n, 0));
+        // The note has ended, so its hold has nothing left to release.
+        const int held = find(sustained, ch, n);
+        if (held >= 0) {
+          sustained[held] = NoteSlot::freeSlot();
+          --sustainedCount;
+        }
       }
     }
   }
 
-  void releaseSustainedNotes() {
+  void releaseSustainedNotes(int deltaFrames = 0) {
     for (NoteSlot& held : sustained) {
       if (held.channel != -1 && held.note != -1) {
         VstMidiEvent off{};
@@ -95,6 +101,7 @@ class ReferenceNoteTables {
         off.byteSize = 24;
         off.midiData[0] = static_cast<unsigned char>(0x80 + held.channel);
         off.midiData[1] = static_cast<unsigned char>(held.note);
+        off.deltaFrames = deltaFrames;
         output.push_back(off);
         for (NoteSlot& s : sounding) {
           if (s.channel == held.channel && s.note == held.note) {

@@ -101,13 +101,13 @@ TEST(SharedState, SnapshotsNeverMixTwoStates) {
   // The writer alternates between two chords of different sizes; every
   // snapshot must be one chord or the other (or the empty start), never a mix.
   NoteTables tables;
-  EventRing sink;
+  OutputQueue sink;
   std::atomic<bool> done{false};
   std::thread writer([&] {
     for (int round = 0; round < 20000; ++round) {
       for (int n = 0; n < 5; ++n) tables.noteOn(toVst({0x90, 60 + n, 100}), false, 128, sink);
       for (int n = 0; n < 5; ++n) tables.noteOff(toVst({0x80, 60 + n, 0}), false, sink);
-      while (!sink.empty()) sink.pop();
+      sink.clear();
     }
     done = true;
   });

@@ -55,7 +55,7 @@ TEST_P(ModelComparison, AgreesOnEveryEventAndSlot) {
   std::mt19937 random(12345);
   NoteTables tables;
   ReferenceNoteTables model;
-  EventRing output;
+  OutputQueue output;
   bool sustain = false;
   int limit = shape.maxLimit;
   for (int step = 0; step < 40000; ++step) {
@@ -75,16 +75,16 @@ TEST_P(ModelComparison, AgreesOnEveryEventAndSlot) {
     } else if (roll < 92) {
       sustain = !sustain;
     } else if (roll < 96) {
-      tables.releaseSustainedNotes(output);
-      model.releaseSustainedNotes();
+      tables.releaseSustainedNotes(output, delta);
+      model.releaseSustainedNotes(delta);
     } else {
       limit = 1 + static_cast<int>(random() % shape.maxLimit);
     }
     ASSERT_EQ(static_cast<size_t>(output.size()), model.output.size()) << "step " << step;
-    for (const VstMidiEvent& expected : model.output) {
-      const VstMidiEvent actual = output.pop();
-      ASSERT_EQ(std::memcmp(&actual, &expected, sizeof(VstMidiEvent)), 0) << "step " << step;
+    for (size_t i = 0; i < model.output.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&output[static_cast<int>(i)], &model.output[i], sizeof(VstMidiEvent)), 0) << "step " << step;
     }
+    output.clear();
     model.output.clear();
     expectSameState(tables, model, step);
     if (HasFatalFailure()) return;

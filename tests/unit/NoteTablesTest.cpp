@@ -50,7 +50,7 @@ class Tables {
           sustain = false;
           break;
         case Step::Release:
-          tables.releaseSustainedNotes(output);
+          tables.releaseSustainedNotes(output, 0);
           break;
         case Step::Limit:
           voices = s.note;
@@ -61,15 +61,16 @@ class Tables {
 
   std::vector<Midi> drain() {
     std::vector<Midi> out;
-    while (!output.empty()) {
-      const VstMidiEvent e = output.pop();
+    for (int i = 0; i < output.size(); ++i) {
+      const VstMidiEvent& e = output[i];
       out.push_back({e.midiData[0], e.midiData[1], e.midiData[2], e.deltaFrames});
     }
+    output.clear();
     return out;
   }
 
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   bool sustain = false;
   int voices = 128;
 };
@@ -149,7 +150,7 @@ TEST(NoteTables, FreeSlotsHaveAllFieldsMinusOne) {
 
 TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   VstMidiEvent noteOn = toVst({0x90, 60, 100, 17});
   noteOn.noteLength = 5;
   noteOn.detune = 3;
@@ -160,24 +161,26 @@ TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
   stealer.midiData[3] = 11;
   tables.noteOn(stealer, true, 1, output);
 
-  const VstMidiEvent first = output.pop();
+  const VstMidiEvent first = output[0];
   EXPECT_EQ(std::memcmp(&first, &noteOn, sizeof(noteOn)), 0);
-  const VstMidiEvent gaveWay = output.pop();
+  const VstMidiEvent gaveWay = output[1];
   EXPECT_EQ(gaveWay.deltaFrames, 33);
   EXPECT_EQ(gaveWay.noteLength, 7);
   EXPECT_EQ(gaveWay.midiData[0], 0x80);
   EXPECT_EQ(gaveWay.midiData[1], 60);
   EXPECT_EQ(gaveWay.midiData[3], 11);
-  const VstMidiEvent newNote = output.pop();
+  const VstMidiEvent newNote = output[2];
   EXPECT_EQ(newNote.midiData[0], 0x92);
   EXPECT_EQ(newNote.midiData[3], 11);
 
   tables.noteOff(toVst({0x82, 61, 50, 40}), true, output);
-  tables.releaseSustainedNotes(output);
-  const VstMidiEvent released = output.pop();
+  tables.releaseSustainedNotes(output, 52);
+  ASSERT_EQ(output.size(), 4);
+  const VstMidiEvent released = output[3];
   VstMidiEvent expected{};
   expected.type = kVstMidiType;
   expected.byteSize = 24;
+  expected.deltaFrames = 52;
   expected.midiData[0] = 0x82;
   expected.midiData[1] = 61;
   EXPECT_EQ(std::memcmp(&released, &expected, sizeof(expected)), 0);
@@ -185,7 +188,7 @@ TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
 
 TEST(NoteTables, FullOutputQueueStillUpdatesTheTables) {
   NoteTables tables;
-  EventRing output;
+  OutputQueue output;
   VstMidiEvent filler = toVst({0xB0, 1, 1});
   while (output.push(filler)) {
   }
@@ -199,11 +202,11 @@ TEST(NoteTables, ReleaseChannelEndsOnlyThatChannel) {
   Tables t;
   t.run({kSustainOn, on(60, 100, 0), on(62, 100, 0), on(60, 100, 1), off(60, 0)}, false);
   t.drain();
-  EXPECT_TRUE(t.tables.releaseChannel(0, t.output));
+  EXPECT_TRUE(t.tables.releaseChannel(0, t.output, 0));
   EXPECT_EQ(t.drain(), (std::vector<Midi>{{0x80, 60, 0}, {0x80, 62, 0}}));
   EXPECT_EQ(t.tables.soundingCount(), 1);
   EXPECT_EQ(t.tables.sustainedCount(), 0);
-  EXPECT_FALSE(t.tables.releaseChannel(0, t.output));
+  EXPECT_FALSE(t.tables.releaseChannel(0, t.output, 0));
   EXPECT_TRUE(t.drain().empty());
 }
 

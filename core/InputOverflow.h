@@ -1,0 +1,62 @@
+// What the intake keeps of the events a host delivers past a full input
+// queue. Ordinary events are dropped there and counted. The events whose loss
+// would leave a note hanging are folded instead: a note-off per channel and
+// key, the last message of the pedal's controller, and the last All Notes
+// Off or All Sound Off of each channel. After the queue, the engine handles
+// them in that order (note-offs by channel and key, the pedal, the channel
+// messages), all at the time of the last event folded: whatever the pedal
+// does last, every key released in the overflow ends or stays held by a
+// pedal that is down, as without the overflow.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+
+#include "vst/VstAbi.h"
+
+class InputOverflow {
+ public:
+  static constexpr int kChannels = 16;
+  static constexpr int kKeys = 128;
+
+  // Takes one MIDI event that found the queue full; pedalController is the
+  // current pedal's controller number.
+  void take(const VstMidiEvent& event, int32_t pedalController);
+
+  bool empty() const { return !anything; }
+
+  // Calls handle(event) for each folded event in the order above, then
+  // forgets them.
+  template <typename Handle>
+  void drain(Handle&& handle) {
+    if (!anything) return;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      for (int key = 0; key < kKeys; ++key) {
+        if (noteOffs[channel * kKeys + key]) handle(made(0x80 + channel, key, 0));
+      }
+    }
+    if (pedalTaken) handle(made(pedal[0], pedal[1], pedal[2]));
+    for (int channel = 0; channel < kChannels; ++channel) {
+      if (channelMessage[channel] >= 0) handle(made(0xB0 + channel, channelMessage[channel], 0));
+    }
+    reset();
+  }
+
+  // Events that reached the engine neither as themselves nor folded, since
+  // construction; readable from any thread.
+  int64_t dropped() const { return droppedTotal.load(std::memory_order_relaxed); }
+
+ private:
+  VstMidiEvent made(int status, int data1, int data2) const;
+  void countDrop() { droppedTotal.store(droppedTotal.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void reset();
+
+  std::bitset<kChannels * kKeys> noteOffs;
+  unsigned char pedal[3] = {0, 0, 0};
+  bool pedalTaken = false;
+  int channelMessage[kChannels] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t lastDeltaFrames = 0;
+  bool anything = false;
+  std::atomic<int64_t> droppedTotal{0};  // written by the audio thread only
+};
