@@ -41,7 +41,8 @@ NoteTables::NoteTables() {
   std::memset(sustainedSlotOf, -1, sizeof(sustainedSlotOf));
 }
 
-void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output) {
+void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
+                        bool restrike) {
   const NoteKey key = keyOf(event);
   const int32_t limit = std::clamp<int32_t>(voiceLimit, 1, kSlotCount);
   const int repeated = soundingSlotOf[key.channel][key.note];
@@ -49,6 +50,14 @@ void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voic
 
   if (repeated >= 0) {
     // A note that is already sounding: no new voice, it only ranks higher.
+    if (restrike) {
+      // The key sounds again, as a struck piano string does: the old note
+      // ends where the new one starts, and a note-off withheld for the old
+      // note is forgotten, so that the pedal leaves the new one alone.
+      pushNoteOffFromTemplate(output, key.channel, key.note, event.deltaFrames);
+      output.push(event);
+      forgetSustained(key.channel, key.note);
+    }
     updateRepeat(repeated, key.velocity);
     normalise();
   } else if (soundingTotal < limit) {

@@ -185,7 +185,8 @@ void VSTPlugin::sendOutputEvents() {
 }
 
 void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {
-  notes.noteOn(event, stealNotes, relaxedLoad(currentPreset().voiceBuffer), outputQueue);
+  notes.noteOn(event, stealNotes, relaxedLoad(currentPreset().voiceBuffer), outputQueue,
+               presetFlag(&PresetRecord::restrike));
 }
 
 void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }

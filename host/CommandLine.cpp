@@ -241,10 +241,12 @@ render: veltane-host render [options] IN... -o OUT
   presets have Midi Through off, so only notes come out; add
   --set "Midi Through=on" to keep controllers, program changes and the rest.
   Summary, one line per file, of what the host saw go in and come out:
-  notes in and out (note-ons); pedal presses; note-offs withheld (their note
-  sounded past their tick); repeats swallowed (note-ons for a note already
-  sounding); notes stolen (note-offs the plug-in sent for notes the input
-  still held) and dropped (note-ons refused by a full voice buffer); the
+  notes in and out (note-ons); pedal presses; note-offs withheld (they came
+  while the pedal was down, and their note sounded on); repeats swallowed
+  (note-ons for a note already sounding that sent nothing); re-strikes
+  (such note-ons that ended the note and sounded it again: "Re-strike" on,
+  which suits piano recordings); notes stolen (ended to free a voice for a
+  new note) and dropped (note-ons refused by a full voice buffer); the
   highest output polyphony; whether the pedal was released at the end.
   A progress bar shows on standard error when it is a terminal.
   Damaged files: what can be read with certainty is read, with a warning
