@@ -14,6 +14,8 @@ PACKAGES=(
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
   libgtk2.0-0 midicsv libpng-dev
   jackd2 libjack-jackd2-dev
+  # Only for the benchmark's peers: two LV2 MIDI filters and a host library.
+  x42-plugins liblilv-dev lv2-dev
 )
 
 install_packages() {

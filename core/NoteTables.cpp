@@ -29,7 +29,7 @@ void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, in
 
 // An event of the plug-in's own: every field but the MIDI bytes and the time zero.
 void pushNoteOffFromTemplate(OutputQueue& output, int channel, int note, int32_t deltaFrames) {
-  if (VstMidiEvent* event = output.claim()) *event = templateEvent(0x80 + channel, note, 0, deltaFrames);
+  if (VstMidiEvent* event = output.claim()) writeTemplateEvent(*event, 0x80 + channel, note, 0, deltaFrames);
 }
 
 }  // namespace

@@ -164,9 +164,10 @@ class LiveCliTest : public HostCommandTest {
 };
 
 TEST_F(LiveCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
-  // The pedal goes up at a frame that starts a cycle of either period.
+  // The pedal goes up in the middle of a cycle of either period: the release
+  // leaves at the pedal-up's own frame.
   const std::vector<TimedMidi> schedule = {
-      {10, {0xB0, 64, 127}},  {20, {0x90, 60, 100}},  {150, {0x80, 60, 0}},   {2048, {0xB0, 64, 0}},
+      {10, {0xB0, 64, 127}},  {20, {0x90, 60, 100}},  {150, {0x80, 60, 0}},   {2000, {0xB0, 64, 0}},
       {2100, {0x90, 62, 90}}, {2200, {0x80, 62, 0}},
   };
   for (const int period : {64, 1024}) {
@@ -180,7 +181,7 @@ TEST_F(LiveCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     const std::vector<TimedMidi> expected = {
-        {20, {0x90, 60, 100}}, {2048, {0x80, 60, 0}}, {2100, {0x90, 62, 90}}, {2200, {0x80, 62, 0}}};
+        {20, {0x90, 60, 100}}, {2000, {0x80, 60, 0}}, {2100, {0x90, 62, 90}}, {2200, {0x80, 62, 0}}};
     EXPECT_EQ(out, expected);
     again();
   }
