@@ -1,0 +1,26 @@
+# Tests of the Windows module: the host-level suite compiled for Windows and
+# run under Wine against the DLL, and the DLL's export and import tables.
+find_package(GTest REQUIRED CONFIG)
+set(WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+
+add_library(veltane_testhost STATIC support/TestHost.cpp support/TestModule_win32.cpp)
+target_include_directories(veltane_testhost PUBLIC ${PROJECT_SOURCE_DIR})
+# The test programs sit beside the DLL and load it from there.
+target_compile_definitions(veltane_testhost PUBLIC VELTANE_MODULE_PATH="$<TARGET_FILE_NAME:Veltane>")
+
+add_executable(module_tests
+  module/ChunkTest.cpp
+  module/EngineTest.cpp
+  module/EntryTest.cpp
+  module/HostilityTest.cpp
+  module/ParameterTest.cpp
+  module/PresetTest.cpp)
+target_link_libraries(module_tests PRIVATE veltane_testhost GTest::gtest_main)
+target_link_options(module_tests PRIVATE -static -static-libgcc -static-libstdc++)
+set_target_properties(module_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(module_tests Veltane)
+add_test(NAME module_tests COMMAND ${WINE_RUN} $<TARGET_FILE:module_tests>)
+set_tests_properties(module_tests PROPERTIES TIMEOUT 900)
+
+add_test(NAME module_pe_tables
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-pe-tables.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Veltane>)
