@@ -16,6 +16,8 @@ mkdir -p "$sources"
 
 WX_VERSION=3.2.2
 AGG_VERSION=2.4
+ZLIB_VERSION=1.2.13
+PNG_VERSION=1.6.39
 GTEST_VERSION=$(sed -n 's/^set(GOOGLETEST_VERSION \(.*\))$/\1/p' /usr/src/googletest/CMakeLists.txt)
 
 # The source package's files, downloaded once (needs the deb-src line).
@@ -100,6 +102,45 @@ build_gtest() {
   touch "$prefix/.complete"
 }
 
+# Compiles C sources into a static library: compile_library LIBRARY.a FLAGS -- SOURCES...
+compile_library() {
+  local library=$1 flags=() objects=()
+  shift
+  while [ "$1" != "--" ]; do flags+=("$1"); shift; done
+  shift
+  mkdir -p "$work/obj-$(basename "$library")"
+  for source in "$@"; do
+    local object=$work/obj-$(basename "$library")/$(basename "$source").o
+    "$triple-gcc-posix" -O2 "${flags[@]}" -c "$source" -o "$object" &
+    objects+=("$object")
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  done
+  wait
+  "$triple-ar" rcs "$library" "${objects[@]}"
+}
+
+# zlib and libpng, for the bundled host's screenshots; the packages' own
+# patches applied.
+build_png() {
+  local prefix=$cache/libpng-$PNG_VERSION-zlib-$ZLIB_VERSION-$arch
+  [ -e "$prefix/.complete" ] && return
+  echo "Building zlib $ZLIB_VERSION and libpng $PNG_VERSION for $triple"
+  rm -rf "$prefix"
+  fetch zlib "zlib_$ZLIB_VERSION*.dsc" >/dev/null
+  fetch libpng1.6 "libpng1.6_$PNG_VERSION*.dsc" >/dev/null
+  (cd "$work" && dpkg-source -x "$(compgen -G "$sources/zlib_$ZLIB_VERSION*.dsc" | head -n1)" zlib >/dev/null 2>&1 &&
+    dpkg-source -x "$(compgen -G "$sources/libpng1.6_$PNG_VERSION*.dsc" | head -n1)" libpng >/dev/null 2>&1)
+  mkdir -p "$prefix/lib" "$prefix/include"
+  local z=$work/zlib png=$work/libpng
+  compile_library "$prefix/lib/libz.a" -I"$z" -- "$z"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
+  cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
+  cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
+  compile_library "$prefix/lib/libpng.a" -I"$png" -I"$z" -- "$png"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
+  cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
+  touch "$prefix/.complete"
+}
+
 build_agg
 build_gtest
+build_png
 build_wx

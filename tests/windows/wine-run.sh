@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine the way the tests need it:
 #   wine-run.sh PROGRAM.exe [ARGUMENTS...]
+#   wine-run.sh SCRIPT.sh [ARGUMENTS...]   (a script making Wine calls of its
+#                                           own, each with a time limit, in the
+#                                           same prefix)
 # in a fresh prefix in a temporary folder, without Wine's own messages, with
 # the crash dialog off (a crash would otherwise wait for a click), with a
 # time limit on every Wine call, and with "Verdana" standing for the face the
@@ -25,6 +28,10 @@ wine_call 60 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubs
   /v Verdana /t REG_SZ /d "${VELTANE_VERDANA_STAND_IN:-Veranda}" /f >/dev/null 2>&1
 timeout 60 wineserver -w >/dev/null 2>&1
 
-wine_call "$limit" "$@"
+if [[ $1 == *.sh ]]; then
+  timeout -k 10 "$limit" bash "$@"
+else
+  wine_call "$limit" "$@"
+fi
 status=$?
 exit $status
