@@ -33,7 +33,7 @@ install_packages() {
 # run the tests, and the source packages the Windows libraries are built from.
 WINDOWS_PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix dpkg-dev
-  wine wine64 wine32
+  wine wine64 wine32 zip
 )
 
 install_windows_packages() {
@@ -109,6 +109,7 @@ case "${1:-demo}" in
     build_windows x86_64 build-win64
     run_tests build-win32
     run_tests build-win64
+    cmake --build build --target dist
     ;;
   *)
     echo "usage: $0 [demo|test]" >&2

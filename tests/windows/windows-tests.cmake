@@ -44,3 +44,12 @@ if(TARGET veltane-host)
                    ${CMAKE_CURRENT_SOURCE_DIR}/data ${VELTANE_LINUX_HOST})
   set_tests_properties(host_render PROPERTIES TIMEOUT 1200)
 endif()
+
+# The editor's picture under Wine against the Linux build's.
+set(VELTANE_LINUX_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "The Linux build the Windows screenshots are compared with")
+if(TARGET veltane-host)
+  add_test(NAME editor_screenshot
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/controls/xvfb-run-free.sh ${WINE_RUN}
+                   ${CMAKE_CURRENT_LIST_DIR}/editor-screenshot.sh $<TARGET_FILE:veltane-host> ${VELTANE_LINUX_BUILD})
+  set_tests_properties(editor_screenshot PROPERTIES TIMEOUT 900)
+endif()
