@@ -23,6 +23,9 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${VELTANE_WX_PREFIX} ${VELTANE_GTEST_PREFIX})
 set(wxWidgets_CONFIG_EXECUTABLE ${VELTANE_WX_PREFIX}/bin/wx-config)
 set(wxWidgets_CONFIG_OPTIONS --static=yes)
 find_package(wxWidgets REQUIRED COMPONENTS core base)
+# wx-config asks for the GUI subsystem, which is for programs; the module is a
+# DLL and the test programs and the host are console programs.
+list(FILTER wxWidgets_LIBRARIES EXCLUDE REGEX "^-mwindows$|--subsystem")
 add_library(veltane_toolkit INTERFACE)
 target_include_directories(veltane_toolkit SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(veltane_toolkit INTERFACE ${wxWidgets_DEFINITIONS})

@@ -13,7 +13,7 @@ if [ "$exports" != "VSTPluginMain main " ]; then
   exit 1
 fi
 
-system='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|ole32|oleaut32|uuid|winspool|winmm|rpcrt4|shlwapi|uxtheme|oleacc|version|msvcrt|imm32|msimg32|ws2_32|api-ms-win-.*|ucrtbase)\.dll$'
+system='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|ole32|oleaut32|uuid|winspool|winmm|rpcrt4|shlwapi|uxtheme|oleacc|version|msvcrt|winhttp|imm32|msimg32|ws2_32|api-ms-win-.*|ucrtbase)\.dll$'
 status=0
 while read -r dll; do
   if ! printf '%s\n' "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then

@@ -26,8 +26,8 @@ add_test(NAME module_pe_tables
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-pe-tables.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Veltane>)
 
 # The editor in a real window system: Wine's, on a private Xvfb server.
-add_executable(editor_tests windows/EditorWin32Test.cpp support/Win32TestWindow.cpp)
-target_link_libraries(editor_tests PRIVATE veltane_testhost GTest::gtest_main gdi32 user32)
+add_executable(editor_tests windows/EditorWin32Test.cpp windows/GlyphOutlineEngineTest.cpp support/Win32TestWindow.cpp)
+target_link_libraries(editor_tests PRIVATE veltane_testhost veltane_vector GTest::gtest_main gdi32 user32)
 target_link_options(editor_tests PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(editor_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(editor_tests Veltane)
