@@ -13,11 +13,11 @@ if [ ! -x "$linux/host/veltane-host" ] || [ ! -x "$linux/tests/compare_screensho
   echo "the Linux build in $linux is missing: nothing to compare with" >&2
   exit 1
 fi
-"$linux/host/veltane-host" --editor --screenshot "$out/linux.png" --seconds 60 >/dev/null 2>"$out/linux.log" || {
+"$linux/host/veltane-host" --editor --screenshot "$out/linux.png" >/dev/null 2>"$out/linux.log" || {
   cat "$out/linux.log" >&2
   exit 1
 }
-timeout -k 10 300 wine "$host" --editor --screenshot "$out/windows.png" --seconds 60 >/dev/null 2>"$out/windows.log" || {
+timeout -k 10 300 wine "$host" --editor --screenshot "$out/windows.png" >/dev/null 2>"$out/windows.log" || {
   cat "$out/windows.log" >&2
   exit 1
 }

@@ -40,7 +40,7 @@ done
 if [ -n "$linux_host" ] && [ -x "$linux_host" ]; then
   for input in "$data"/midi/*.mid; do
     name=$(basename "$input" .mid)
-    for preset in 0 3; do
+    for preset in 1 4; do
       "$linux_host" render --preset "$preset" "$input" -o "$out/$name.$preset.linux.mid" >/dev/null 2>&1 || {
         echo "Linux render of $name failed" >&2
         failed=1
