@@ -14,6 +14,9 @@ PACKAGES=(
   libwxgtk3.2-dev libgtk-3-dev libagg-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
   libgtk2.0-0 midicsv libpng-dev
+  jackd2 libjack-jackd2-dev
+  # Only for the benchmark's peers: two LV2 MIDI filters and a host library.
+  x42-plugins liblilv-dev lv2-dev
 )
 
 install_packages() {
@@ -25,6 +28,8 @@ install_packages() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "Installing: ${missing[*]}"
+  # jackd2 asks whether to allow real-time priority; the tests need none.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo debconf-set-selections
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

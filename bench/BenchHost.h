@@ -40,7 +40,8 @@ class BenchModule {
 };
 
 // Opens and resumes an effect record, then drives it block by block:
-// effProcessEvents with the block's list, then processReplacing.
+// effProcessEvents with the block's list, then processReplacing. Like most
+// hosts, it sends no list for a block without events.
 class BlockDriver {
  public:
   explicit BlockDriver(AEffect* effect);
@@ -51,7 +52,7 @@ class BlockDriver {
   void setParameter(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
 
   void runBlock(VstEvents* events) {
-    if (events) effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f);
+    if (events && events->numEvents > 0) effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f);
     effect->processReplacing(effect, inputs, outputs, kBlockFrames);
   }
   void runAll(EventBlocks& blocks) {

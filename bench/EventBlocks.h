@@ -1,6 +1,6 @@
-// A stream of MIDI events cut into processing blocks of a fixed number of
-// events, each block with the event list a host hands to effProcessEvents.
-// Everything is laid out once, so replaying the blocks allocates nothing.
+// A stream of MIDI events cut into processing blocks, each block with the
+// event list a host hands to effProcessEvents. Everything is laid out once,
+// so replaying the blocks allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,9 @@ class EventBlocks {
   // The events keep their order; within a block they are spread evenly over
   // the frames. The last block may hold fewer events.
   EventBlocks(const std::vector<VstMidiEvent>& events, int eventsPerBlock, int frames);
+  // Block i holds the next blockSizes[i] events, none when it is 0; the
+  // sizes must add up to the number of events.
+  EventBlocks(const std::vector<VstMidiEvent>& events, const std::vector<int>& blockSizes, int frames);
 
   EventBlocks(const EventBlocks&) = delete;
   EventBlocks& operator=(const EventBlocks&) = delete;

@@ -1,6 +1,7 @@
 // Nanoseconds per MIDI event through an effect record: the plug-in module on
-// a piano performance with the pedal, the plug-in on its worst case (every
-// event steals a voice), and the pass-through floor on the piano events.
+// a piano performance with the pedal, on its worst case (every event steals
+// a voice) and on a sparse stream of few events per block; and the
+// pass-through floor on the piano events and on the sparse events.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "bench/EventBlocks.h"
 #include "bench/PassThroughPlugin.h"
 #include "bench/PianoPerformance.h"
+#include "bench/SparseBlocks.h"
 #include "bench/StealStream.h"
 #include "core/Parameters.h"
 
@@ -39,14 +41,19 @@ void replay(benchmark::State& state, BlockDriver& host, EventBlocks& blocks) {
   state.SetLabel(describe(blocks));
 }
 
-void BM_PianoWithPedal(benchmark::State& state) {
+// The module with MIDI through on and the whole voice buffer, on blocks.
+void replayThroughModule(benchmark::State& state, EventBlocks& blocks) {
   AEffect* effect = BenchModule::instance().create();
   if (!effect) return state.SkipWithError("the module's entry returned null");
   BlockDriver host(effect);
   host.setParameter(kMidiThrough, 1.0f);
   host.setParameter(kVoiceBuffer, 128 * kVoiceBufferStep);
-  replay(state, host, pianoBlocks());
+  replay(state, host, blocks);
 }
+
+void BM_PianoWithPedal(benchmark::State& state) { replayThroughModule(state, pianoBlocks()); }
+
+void BM_SparseStream(benchmark::State& state) { replayThroughModule(state, sparseBlocks()); }
 
 void BM_StealEveryNote(benchmark::State& state) {
   static EventBlocks reset(allNotesOff(), 256, kBlockFrames);
@@ -84,8 +91,15 @@ void BM_PassThroughFloor(benchmark::State& state) {
   replay(state, host, pianoBlocks());
 }
 
+void BM_SparseFloor(benchmark::State& state) {
+  BlockDriver host((new PassThroughPlugin(benchHostCallback))->getAeffect());
+  replay(state, host, sparseBlocks());
+}
+
 }  // namespace
 
 BENCHMARK(BM_PianoWithPedal);
 BENCHMARK(BM_StealEveryNote);
 BENCHMARK(BM_PassThroughFloor);
+BENCHMARK(BM_SparseStream);
+BENCHMARK(BM_SparseFloor);

@@ -1,6 +1,6 @@
-// Runs the benchmarks, then prints the per-event table and the render
-// throughput. The exit status is 0 whatever the numbers are; a missed limit
-// is marked in the table.
+// Runs the benchmarks, then prints the per-event table, the comparison with
+// the peers and the render throughput. The exit status is 0 whatever the
+// numbers are; a missed limit is marked in the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,15 +12,25 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printRateTable(reporter.nanosecondsPerEvent(),
-                 {
-                     {"(a) piano with pedal", "BM_PianoWithPedal", 3.0},
-                     {"(b) every note-on steals", "BM_StealEveryNote", 10.0},
-                     {"(c) pass-through floor", "BM_PassThroughFloor", 0.0},
-                 },
-                 "BM_PassThroughFloor");
+  const auto nanoseconds = reporter.nanosecondsPerEvent();
+  printRateTable(nanoseconds, {
+                                  {"(a) piano with pedal", "BM_PianoWithPedal", "BM_PassThroughFloor", 3.0},
+                                  {"(b) every note-on steals", "BM_StealEveryNote", "BM_PassThroughFloor", 10.0},
+                                  {"(c) pass-through floor", "BM_PassThroughFloor", "BM_PassThroughFloor", 0.0},
+                                  {"(d) sparse stream", "BM_SparseStream", "BM_SparseFloor", 3.0},
+                                  {"    pass-through floor, sparse", "BM_SparseFloor", "BM_SparseFloor", 0.0},
+                                  {"    x42 MIDI Sostenuto (CC64)", "BM_PeerSostenuto", "BM_SparseFloor", 0.0},
+                                  {"    x42 MIDI Tonal Pedal", "BM_PeerTonalPedal", "BM_SparseFloor", 0.0},
+                              },
+                 reporter.statistic());
+#ifdef VELTANE_PEERS
+  printPeerCheck(nanoseconds, "(d) against the faster peer", "BM_SparseStream",
+                 {{"x42 MIDI Sostenuto", "BM_PeerSostenuto"}, {"x42 MIDI Tonal Pedal", "BM_PeerTonalPedal"}}, 0.5);
+#else
+  std::printf("(d) against the faster peer: skipped, this benchmark was built without lilv\n");
+#endif
   std::printf("\n");
-  printEventRate(reporter.nanosecondsPerEvent(), "render, largest recording", "BM_RenderLargestRecording");
+  printEventRate(nanoseconds, "render, largest recording", "BM_RenderLargestRecording");
   benchmark::Shutdown();
   return 0;
 }

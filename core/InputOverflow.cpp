@@ -37,9 +37,7 @@ void InputOverflow::take(const VstMidiEvent& event, int32_t pedalController) {
 }
 
 VstMidiEvent InputOverflow::made(int status, int data1, int data2) const {
-  VstMidiEvent event = templateEvent(status, data1, data2);
-  event.deltaFrames = lastDeltaFrames;
-  return event;
+  return templateEvent(status, data1, data2, lastDeltaFrames);
 }
 
 void InputOverflow::reset() {

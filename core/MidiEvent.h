@@ -1,18 +1,27 @@
 // The plug-in's own MIDI events (release note-offs, the panic messages) start
-// from one template: offset 0 and every field but the MIDI bytes zero.
+// from one template: every field but the MIDI bytes and the time zero.
 #pragma once
 
-#include <cstring>
+#include <cstdint>
 
 #include "vst/VstAbi.h"
 
-inline VstMidiEvent templateEvent(int status, int data1, int data2) {
-  VstMidiEvent event;
-  std::memset(&event, 0, sizeof(event));
-  event.type = kVstMidiType;
-  event.byteSize = 24;
+inline constexpr VstMidiEvent kTemplateEvent{kVstMidiType, 24, 0, 0, 0, 0, {0, 0, 0, 0}, 0, 0, 0, 0};
+
+// Makes an event from the template where it is to stay. The template is
+// copied whole and then given its time and bytes: an event assembled field by
+// field elsewhere and then copied would be read back, wide, from stores still
+// in flight, which stalls the processor on every event made.
+inline void writeTemplateEvent(VstMidiEvent& event, int status, int data1, int data2, int32_t deltaFrames = 0) {
+  event = kTemplateEvent;
+  event.deltaFrames = deltaFrames;
   event.midiData[0] = static_cast<unsigned char>(status);
   event.midiData[1] = static_cast<unsigned char>(data1);
   event.midiData[2] = static_cast<unsigned char>(data2);
+}
+
+inline VstMidiEvent templateEvent(int status, int data1, int data2, int32_t deltaFrames = 0) {
+  VstMidiEvent event;
+  writeTemplateEvent(event, status, data1, data2, deltaFrames);
   return event;
 }

@@ -9,10 +9,8 @@ MidiLearnThread::MidiLearnThread(VSTPlugin* plugin, OrvoPluginPanel* panel)
 MidiLearnThread::~MidiLearnThread() = default;
 
 wxThread::ExitCode MidiLearnThread::Entry() {
+  // The panel armed the learn before starting the thread.
   if (!plugin || !panel) return 0;
-  panel->learnActive.store(true);
-  panel->learnBlink.store(false);
-  plugin->learnArmed.store(true, std::memory_order_relaxed);
   if (!TestDestroy()) {
     while (plugin->learnArmed.load(std::memory_order_relaxed)) {
       const bool phase = !panel->learnBlink.load();

@@ -29,10 +29,7 @@ void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, in
 
 // An event of the plug-in's own: every field but the MIDI bytes and the time zero.
 void pushNoteOffFromTemplate(OutputQueue& output, int channel, int note, int32_t deltaFrames) {
-  if (VstMidiEvent* event = output.claim()) {
-    *event = templateEvent(0x80 + channel, note, 0);
-    event->deltaFrames = deltaFrames;
-  }
+  if (VstMidiEvent* event = output.claim()) writeTemplateEvent(*event, 0x80 + channel, note, 0, deltaFrames);
 }
 
 }  // namespace
@@ -44,7 +41,8 @@ NoteTables::NoteTables() {
   std::memset(sustainedSlotOf, -1, sizeof(sustainedSlotOf));
 }
 
-void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output) {
+void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
+                        bool restrike) {
   const NoteKey key = keyOf(event);
   const int32_t limit = std::clamp<int32_t>(voiceLimit, 1, kSlotCount);
   const int repeated = soundingSlotOf[key.channel][key.note];
@@ -52,6 +50,14 @@ void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voic
 
   if (repeated >= 0) {
     // A note that is already sounding: no new voice, it only ranks higher.
+    if (restrike) {
+      // The key sounds again, as a struck piano string does: the old note
+      // ends where the new one starts, and a note-off withheld for the old
+      // note is forgotten, so that the pedal leaves the new one alone.
+      pushNoteOffFromTemplate(output, key.channel, key.note, event.deltaFrames);
+      output.push(event);
+      forgetSustained(key.channel, key.note);
+    }
     updateRepeat(repeated, key.velocity);
     normalise();
   } else if (soundingTotal < limit) {

@@ -1,7 +1,8 @@
 // Which notes are sounding and which of them the sustain holds, and what goes
-// out for each note event: a note-on for a new note, nothing for a repeat, a
-// note-off now or at the pedal release, and, when the voice buffer is full,
-// nothing or the note-off of the voice that gives way.
+// out for each note event: a note-on for a new note, nothing for a repeat (or,
+// when repeats re-strike, a note-off and the note-on), a note-off now or at
+// the pedal release, and, when the voice buffer is full, nothing or the
+// note-off of the voice that gives way.
 //
 // The tables are kept exactly as described by their slot contents; beside
 // them sit indexes (slot by channel and note, free slots, slots by stealing
@@ -29,8 +30,11 @@ class NoteTables {
   // carry the deltaFrames of what caused the release.
 
   // event is a note-on with velocity above 0; voiceLimit is the voice buffer
-  // (values outside 1-128 act as the nearest end of that range).
-  void noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output);
+  // (values outside 1-128 act as the nearest end of that range). A note-on
+  // for a sounding note is swallowed, or, with restrike, ends that note and
+  // starts it again in the same voice.
+  void noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
+              bool restrike = false);
   // event is a note-off: 0x80, or 0x90 with velocity 0. A note-off that ends
   // the note also ends any hold of it, so that no later release sends a
   // second note-off or cuts a newer note of the same key.

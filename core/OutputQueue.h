@@ -15,7 +15,7 @@ class OutputQueue {
  public:
   // What one call can produce from a full input queue of N events:
   //   - at most one event for every event that is not a note-off (a copy
-  //     passed through, or the note-on of a new or stealing note);
+  //     passed through, or the note-on of a new, stealing or re-struck note);
   //   - one note-off for every note that stops sounding, which are at most
   //     the 128 notes sounding before the call and the note-ons it sends;
   //   - what the intake folds in past a full queue: a note-off per key

@@ -6,7 +6,7 @@ namespace {
 
 const char* const kNames[kParameterCount] = {
     "CC Number",   "Sustain", "Disable", "Invert Pedal", "Midi Panic", "Steal Notes", "Midi Through", "Presets",
-    "Sustain Off on Preset Change", "Pianodisplay", "Voice Buffer",
+    "Sustain Off on Preset Change", "Pianodisplay", "Voice Buffer", "Re-strike",
 };
 
 }  // namespace

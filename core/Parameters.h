@@ -1,4 +1,4 @@
-// The plug-in's eleven parameters: their indexes, names and the conversions
+// The plug-in's twelve parameters: their indexes, names and the conversions
 // between normalised values and what the engine uses.
 #pragma once
 
@@ -16,7 +16,8 @@ enum ParameterIndex : int32_t {
   kSustainOffOnPresetChange = 8,
   kPianoDisplay = 9,
   kVoiceBuffer = 10,
-  kParameterCount = 11,
+  kRestrike = 11,
+  kParameterCount = 12,
 };
 
 // The editor's notice index for a change of the sounding or held notes.

@@ -33,6 +33,7 @@ void forEachField(Copy copy) {
   copy(&PresetRecord::presets);
   copy(&PresetRecord::sustainOffOnPresetChange);
   copy(&PresetRecord::pianoDisplay);
+  copy(&PresetRecord::restrike);
 }
 
 }  // namespace
@@ -40,14 +41,14 @@ void forEachField(Copy copy) {
 void storeRecord(PresetRecord& target, const PresetRecord& source) {
   forEachField([&](auto field) { relaxedStore(target.*field, source.*field); });
   for (int i = 0; i < kPresetNameSize; ++i) relaxedStore(target.name[i], source.name[i]);
-  for (int i = 0; i < 7; ++i) relaxedStore(target.reserved1[i], source.reserved1[i]);
+  for (int i = 0; i < kPresetReservedTailSize; ++i) relaxedStore(target.reserved1[i], source.reserved1[i]);
 }
 
 PresetRecord loadRecord(const PresetRecord& source) {
   PresetRecord copy;
   forEachField([&](auto field) { copy.*field = relaxedLoad(source.*field); });
   for (int i = 0; i < kPresetNameSize; ++i) copy.name[i] = relaxedLoad(source.name[i]);
-  for (int i = 0; i < 7; ++i) copy.reserved1[i] = relaxedLoad(source.reserved1[i]);
+  for (int i = 0; i < kPresetReservedTailSize; ++i) copy.reserved1[i] = relaxedLoad(source.reserved1[i]);
   return copy;
 }
 

@@ -8,6 +8,7 @@ constexpr int32_t kPresetCount = 128;
 constexpr int32_t kPresetTag = 102;
 constexpr int kPresetNameSize = 48;  // at most 47 characters and the terminator
 constexpr int kPresetNameMaxLength = kPresetNameSize - 1;
+constexpr int kPresetReservedTailSize = 6;
 
 struct PresetRecord {
   int32_t tag;                     // always written as 102, never examined
@@ -24,7 +25,9 @@ struct PresetRecord {
   uint8_t presets;
   uint8_t sustainOffOnPresetChange;
   uint8_t pianoDisplay;
-  uint8_t reserved1[7];
+  // 0 in records saved before the flag existed, so they load with it off.
+  uint8_t restrike;
+  uint8_t reserved1[kPresetReservedTailSize];
 };
 
 static_assert(sizeof(PresetRecord) == 76, "a preset record is 76 bytes");

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kAllSoundOff = 120;
 constexpr int kAllNotesOff = 123;
+constexpr int kPointerRun = 8;
 
 }  // namespace
 
@@ -156,18 +157,27 @@ void VSTPlugin::endOfBlock() {
 
 void VSTPlugin::sendMidiPanic() {
   for (int channel = 0; channel < 16; ++channel) {
-    VstMidiEvent allNotesOff = templateEvent(0xB0 + channel, kAllNotesOff, 0);
-    VstMidiEvent bendCentre = templateEvent(0xE0 + channel, 0, 64);
-    allNotesOff.deltaFrames = bendCentre.deltaFrames = blockTime;
-    outputQueue.push(allNotesOff);
-    outputQueue.push(bendCentre);
+    if (VstMidiEvent* event = outputQueue.claim())
+      writeTemplateEvent(*event, 0xB0 + channel, kAllNotesOff, 0, blockTime);
+    if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xE0 + channel, 0, 64, blockTime);
   }
 }
 
 void VSTPlugin::sendOutputEvents() {
   // The output queue is cleared after every call, so its events lie in order from its first slot.
   const int count = outputQueue.size();
-  for (int i = 0; i < count; ++i) outputEvents.events[i] = reinterpret_cast<VstEvent*>(outputQueue.slot(i));
+  // The pointers go in runs of eight, whatever the count, as long as a whole
+  // run fits in the list: with few events a call, one run does, and the
+  // loop's end is never mispredicted. The list has a slot for every slot of
+  // the queue; the last few, past the runs, go one by one.
+  static_assert(OutputQueue::kCapacity >= kPointerRun);
+  constexpr int kLastRun = OutputQueue::kCapacity - kPointerRun;
+  int next = 0;
+  for (; next < count && next <= kLastRun; next += kPointerRun) {
+    for (int i = next; i < next + kPointerRun; ++i)
+      outputEvents.events[i] = reinterpret_cast<VstEvent*>(outputQueue.slot(i));
+  }
+  for (; next < count; ++next) outputEvents.events[next] = reinterpret_cast<VstEvent*>(outputQueue.slot(next));
   outputEvents.numEvents = count;
   outputEvents.reserved = 0;
   if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());
@@ -175,7 +185,8 @@ void VSTPlugin::sendOutputEvents() {
 }
 
 void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {
-  notes.noteOn(event, stealNotes, relaxedLoad(currentPreset().voiceBuffer), outputQueue);
+  notes.noteOn(event, stealNotes, relaxedLoad(currentPreset().voiceBuffer), outputQueue,
+               presetFlag(&PresetRecord::restrike));
 }
 
 void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }

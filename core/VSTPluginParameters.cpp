@@ -79,6 +79,9 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
     case kVoiceBuffer:
       relaxedStore(preset.voiceBuffer, std::clamp(roundScaled(value, 128.0f), kMinVoices, kMaxVoices));
       break;
+    case kRestrike:
+      relaxedStore(preset.restrike, on);
+      break;
     default:
       return;
   }
@@ -111,6 +114,8 @@ float VSTPlugin::getParameter(VstInt32 index) {
       return flag(relaxedLoad(preset.pianoDisplay));
     case kVoiceBuffer:
       return static_cast<float>(relaxedLoad(preset.voiceBuffer)) * kVoiceBufferStep;
+    case kRestrike:
+      return flag(relaxedLoad(preset.restrike));
     default:
       return -1.0f;
   }
@@ -144,6 +149,8 @@ void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
       return onOff(presetFlag(&PresetRecord::presets));
     case kSustainOffOnPresetChange:
       return onOff(presetFlag(&PresetRecord::sustainOffOnPresetChange));
+    case kRestrike:
+      return onOff(presetFlag(&PresetRecord::restrike));
     default:
       text[0] = 0;
   }

@@ -116,7 +116,7 @@ void OrvoPluginPanel::parameterChanged(int index) {
     case -1:
       fullRefresh();
       break;
-    default:  // 4: the momentary panic button follows no parameter; 11 and beyond: nothing
+    default:  // 4: the momentary panic button follows no parameter; 11 ("Re-strike") has no control
       break;
   }
 }

@@ -6,6 +6,7 @@
 // pending when the panel goes away are dropped with it.
 #include "controls/wxToggleSimple.h"
 #include "core/MidiLearnThread.h"
+#include "core/VSTPlugin.h"
 #include "editor/OrvoPluginPanel.h"
 
 void OrvoPluginPanel::setLearning(bool on) {
@@ -17,7 +18,14 @@ void OrvoPluginPanel::setLearning(bool on) {
       return;
     }
     thread->SetPriority(MidiLearnThread::kPriority);
+    // Armed here, before the thread runs, so that whatever ends a learn (a
+    // program change, a suspend) and comes after the click ends this one.
+    learnActive.store(true);
+    learnBlink.store(false);
+    plugin->learnArmed.store(true, std::memory_order_relaxed);
     if (thread->Run() != wxTHREAD_NO_ERROR) {
+      plugin->learnArmed.store(false, std::memory_order_relaxed);
+      learnActive.store(false);
       delete thread;
       return;
     }

@@ -41,6 +41,9 @@ HostOptions parse(const std::vector<std::string>& arguments) {
   if (!arguments.empty() && arguments[0] == "render") {
     options.render = true;
     i = 1;
+  } else if (!arguments.empty() && arguments[0] == "live") {
+    options.live = true;
+    i = 1;
   }
   bool optionsEnded = false;  // after --, every argument is an input
   for (; i < arguments.size(); ++i) {
@@ -71,6 +74,12 @@ HostOptions parse(const std::vector<std::string>& arguments) {
     auto notWithRender = [&]() {
       if (options.render) throw usageError(option + " does not go with render");
     };
+    auto notWithLive = [&](const char* why) {
+      if (options.live) throw usageError(option + " does not go with live" + why);
+    };
+    auto liveOnly = [&]() {
+      if (!options.live) throw usageError(option + " belongs to the live command: veltane-host live ...");
+    };
 
     if (option == "--" && options.render) {
       optionsEnded = true;
@@ -85,11 +94,14 @@ HostOptions parse(const std::vector<std::string>& arguments) {
       if (options.modulePath.empty()) throw usageError("--module needs a path");
     } else if (option == "--script") {
       notWithRender();
+      notWithLive(", which plays what comes in on its MIDI port");
       options.scriptPath = value();
       if (options.scriptPath->empty()) throw usageError("--script needs a path, or - for standard input");
     } else if (option == "--block-size") {
+      notWithLive(": the JACK server sets the block size");
       options.blockSize = number(option, value(), 1, HostOptions::kMaxBlockSize);
     } else if (option == "--sample-rate") {
+      notWithLive(": the JACK server sets the sample rate");
       options.sampleRate = number(option, value(), 1.0, HostOptions::kMaxSampleRate);
     } else if (option == "--set") {
       options.settings.push_back(ParameterArgs::parse(value()));
@@ -113,11 +125,25 @@ HostOptions parse(const std::vector<std::string>& arguments) {
       options.seconds = number(option, value(), HostOptions::kMinSeconds, HostOptions::kMaxSeconds);
     } else if (option == "--screenshot") {
       notWithRender();
+      notWithLive("");
       options.screenshotPath = value();
       if (options.screenshotPath->empty()) throw usageError("--screenshot needs a path");
     } else if (option == "--loop") {
       notWithRender();
+      notWithLive("");
       options.loop = flag();
+    } else if (option == "--name") {
+      liveOnly();
+      options.clientName = value();
+      if (options.clientName.empty()) throw usageError("--name needs a client name");
+    } else if (option == "--connect-in") {
+      liveOnly();
+      options.connectIn.push_back(value());
+      if (options.connectIn.back().empty()) throw usageError("--connect-in needs a port name or pattern");
+    } else if (option == "--connect-out") {
+      liveOnly();
+      options.connectOut.push_back(value());
+      if (options.connectOut.back().empty()) throw usageError("--connect-out needs a port name or pattern");
     } else if (option == "-o" || option == "--output") {
       renderOnly();
       options.outputPath = value();
@@ -131,7 +157,7 @@ HostOptions parse(const std::vector<std::string>& arguments) {
       throw usageError("unexpected argument '" + option + "'");
     }
   }
-  if (!options.editor && options.seconds) throw usageError("--seconds goes with --editor");
+  if (!options.editor && !options.live && options.seconds) throw usageError("--seconds goes with --editor or live");
   if (!options.editor && options.screenshotPath) throw usageError("--screenshot goes with --editor");
   if (!options.editor && options.loop) throw usageError("--loop goes with --editor");
   if (options.loop && options.screenshotPath) {
@@ -150,12 +176,14 @@ HostOptions parse(const std::vector<std::string>& arguments) {
 std::string usage() {
   return R"(usage: veltane-host [options]
        veltane-host render [options] IN... -o OUT
+       veltane-host live [options]
 
 Loads a VST 2.x MIDI plug-in through its entry, runs MIDI through it in
 blocks and prints what went in and what came out. Without --script it runs
 a demonstration: a sustain pedal cycle, then a voice-buffer steal. The
 render command plays Standard MIDI Files through the plug-in instead and
-writes what it sends back as new MIDI files (see below).
+writes what it sends back as new MIDI files (see below). The live command
+runs the plug-in between MIDI ports of a running JACK server (see below).
 
 options:
   --module PATH         the plug-in module (default: the Veltane.so built
@@ -180,7 +208,8 @@ editor:
                         time on an audio thread: the events of --script at
                         their sample times (none without it), printed as
                         they pass unless --quiet
-  --seconds N           with --editor: end after N seconds, 0.01 to 1000000
+  --seconds N           with --editor or live: end after N seconds, 0.01 to
+                        1000000
   --screenshot FILE     with --editor: show the piano keyboard (unless --set
                         says otherwise), play a short passage (or --script),
                         write a PNG picture of the editor to FILE once the
@@ -241,10 +270,12 @@ render: veltane-host render [options] IN... -o OUT
   presets have Midi Through off, so only notes come out; add
   --set "Midi Through=on" to keep controllers, program changes and the rest.
   Summary, one line per file, of what the host saw go in and come out:
-  notes in and out (note-ons); pedal presses; note-offs withheld (their note
-  sounded past their tick); repeats swallowed (note-ons for a note already
-  sounding); notes stolen (note-offs the plug-in sent for notes the input
-  still held) and dropped (note-ons refused by a full voice buffer); the
+  notes in and out (note-ons); pedal presses; note-offs withheld (they came
+  while the pedal was down, and their note sounded on); repeats swallowed
+  (note-ons for a note already sounding that sent nothing); re-strikes
+  (such note-ons that ended the note and sounded it again: "Re-strike" on,
+  which suits piano recordings); notes stolen (ended to free a voice for a
+  new note) and dropped (note-ons refused by a full voice buffer); the
   highest output polyphony; whether the pedal was released at the end.
   A progress bar shows on standard error when it is a terminal.
   Damaged files: what can be read with certainty is read, with a warning
@@ -253,6 +284,33 @@ render: veltane-host render [options] IN... -o OUT
   of Track, a truncated last track); anything else refuses the file, naming
   the file and the offset, and the other files are still rendered.
   Exit status: 0 every file rendered, 1 a file failed, 2 a bad option.
+
+live: veltane-host live [options]
+  Runs the plug-in as a client of the JACK server that is running (it never
+  starts one), with one MIDI input port, midi_in, and one MIDI output port,
+  midi_out. Every cycle, what came in on midi_in in that cycle goes to the
+  plug-in at its frames, and what the plug-in sends goes out on midi_out at
+  its frames in the same cycle: no added latency. Sample rate and buffer
+  size follow the server's. Runs until Ctrl-C, a terminate signal, the
+  editor's window closing or --seconds; then the pedal is lifted and every
+  note still sounding on midi_out ends there before the ports go, and the
+  chunks are saved as asked.
+  --name NAME           the client's name (default veltane)
+  --connect-in PORT     connect the JACK MIDI output port PORT to midi_in;
+                        PORT is a full port name or, when no port has that
+                        name, a regular expression matching every port to
+                        connect; repeatable
+  --connect-out PORT    connect midi_out to the MIDI input port(s) PORT;
+                        repeatable
+  --editor              the plug-in's editor in a window while JACK runs
+  --quiet               no status: without it a line shows the notes
+                        sounding, the pedal and the xruns, rewritten in
+                        place on a terminal, a line per change otherwise
+  --module, --set, --preset, --load-bank, --load-program, --save-bank,
+  --save-program, --list-params and --seconds work as above.
+  Exit status: 0 stopped, 1 no server, a port that does not connect, the
+  module or plug-in failed, or the server went away while running; 2 a bad
+  option.
 )";
 }
 

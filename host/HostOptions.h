@@ -36,6 +36,12 @@ struct HostOptions {
   std::optional<std::string> screenshotPath;  // take a PNG picture of the editor, then end
   bool loop = false;                          // play the script (or the loop passage) again and again
 
+  // veltane-host live: a JACK client
+  bool live = false;
+  std::string clientName = "veltane";
+  std::vector<std::string> connectIn;   // ports (or patterns) to take MIDI from
+  std::vector<std::string> connectOut;  // ports (or patterns) to send MIDI to
+
   // veltane-host render
   bool render = false;
   std::vector<std::string> inputs;        // files and folders, in command-line order

@@ -42,8 +42,12 @@ class ConstructingScope {
 
 }  // namespace
 
-HostedPlugin::HostedPlugin(const PluginModule& module, float sampleRate, int blockSize, int receiveCapacity)
-    : sampleRate_(sampleRate), blockSize_(blockSize), received_(static_cast<size_t>(receiveCapacity)) {
+HostedPlugin::HostedPlugin(const PluginModule& module, float sampleRate, int blockSize, int receiveCapacity,
+                           int frameCapacity)
+    : sampleRate_(sampleRate),
+      blockSize_(blockSize),
+      frameCapacity_(std::max(blockSize, frameCapacity)),
+      received_(static_cast<size_t>(receiveCapacity)) {
   AEffect* effect = nullptr;
   {
     ConstructingScope scope(this);
@@ -64,10 +68,10 @@ HostedPlugin::HostedPlugin(const PluginModule& module, float sampleRate, int blo
 
   const int inputChannels = std::max(2, effect_->numInputs);
   const int outputChannels = std::max(2, effect_->numOutputs);
-  inputSamples_.assign(static_cast<size_t>(inputChannels) * blockSize_, 0.0f);
-  outputSamples_.assign(static_cast<size_t>(outputChannels) * blockSize_, 0.0f);
-  for (int c = 0; c < inputChannels; ++c) inputs_.push_back(inputSamples_.data() + c * blockSize_);
-  for (int c = 0; c < outputChannels; ++c) outputs_.push_back(outputSamples_.data() + c * blockSize_);
+  inputSamples_.assign(static_cast<size_t>(inputChannels) * frameCapacity_, 0.0f);
+  outputSamples_.assign(static_cast<size_t>(outputChannels) * frameCapacity_, 0.0f);
+  for (int c = 0; c < inputChannels; ++c) inputs_.push_back(inputSamples_.data() + c * frameCapacity_);
+  for (int c = 0; c < outputChannels; ++c) outputs_.push_back(outputSamples_.data() + c * frameCapacity_);
 
   dispatch(effOpen);
   dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate_);
@@ -132,7 +136,7 @@ void HostedPlugin::processBlock(const VstEvents* events, int frames) {
   if (events != nullptr && events->numEvents > 0) {
     dispatch(effProcessEvents, 0, 0, const_cast<VstEvents*>(events));
   }
-  std::fill(outputSamples_.begin(), outputSamples_.end(), 0.0f);
+  for (float* channel : outputs_) std::fill(channel, channel + frames, 0.0f);
   // The output buffers are silent, so both calls leave the same audio.
   const bool replacing = effect_->processReplacing != nullptr &&
                          ((effect_->flags & effFlagsCanReplacing) != 0 || effect_->process == nullptr);
@@ -178,6 +182,16 @@ void HostedPlugin::restart() {
 
 int64_t HostedPlugin::pluginDroppedEvents() const {
   return static_cast<int64_t>(dispatch(effVendorSpecific, kQueryDroppedEvents));
+}
+
+void HostedPlugin::changeFormat(float sampleRate, int blockSize) {
+  if (blockSize < 1 || blockSize > frameCapacity_) throw std::out_of_range("changeFormat: block size beyond the buffers");
+  dispatch(effMainsChanged, 0, 0);
+  sampleRate_ = sampleRate;
+  blockSize_ = blockSize;
+  dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate_);
+  dispatch(effSetBlockSize, 0, blockSize_);
+  dispatch(effMainsChanged, 0, 1);
 }
 
 void HostedPlugin::collect(const VstEvents* events) {

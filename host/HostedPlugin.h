@@ -29,9 +29,11 @@ class HostedPlugin {
 
   // Calls the module's entry with the host callback, checks the effect record,
   // then opens the plug-in, sets sample rate and block size, and resumes it.
+  // The audio buffers hold frameCapacity frames (at least blockSize), the
+  // largest block size changeFormat() may set later.
   // Throws HostError when the entry returns nothing or a foreign record.
   HostedPlugin(const PluginModule& module, float sampleRate, int blockSize,
-               int receiveCapacity = kDefaultReceiveCapacity);
+               int receiveCapacity = kDefaultReceiveCapacity, int frameCapacity = 0);
   // Closes the editor if it is open, suspends and closes the plug-in; the
   // record is gone afterwards.
   ~HostedPlugin();
@@ -42,6 +44,7 @@ class HostedPlugin {
   AEffect* effect() const { return effect_; }
   float sampleRate() const { return sampleRate_; }
   int blockSize() const { return blockSize_; }
+  int frameCapacity() const { return frameCapacity_; }
 
   // Parameters.
   int numParams() const { return effect_->numParams; }
@@ -91,6 +94,10 @@ class HostedPlugin {
   // Suspends and resumes the plug-in, as a host does when its transport
   // stops and starts again.
   void restart();
+  // What a host does when its audio device changes format: suspends the
+  // plug-in, gives it the new sample rate and block size, and resumes it.
+  // blockSize must lie in 1..frameCapacity(). Allocates nothing.
+  void changeFormat(float sampleRate, int blockSize);
 
   // The MIDI events that the plug-in sent during the last processBlock.
   std::span<const VstMidiEvent> receivedEvents() const {
@@ -119,6 +126,7 @@ class HostedPlugin {
   AEffect* effect_ = nullptr;
   float sampleRate_;
   int blockSize_;
+  int frameCapacity_;
 
   // Silent audio: numInputs input channels, numOutputs output channels, at
   // least two of each, blockSize frames each.

@@ -26,13 +26,18 @@ int fallbackTrack(const MidiFile& file) {
 }  // namespace
 
 MidiRenderer::MidiRenderer(HostedPlugin& plugin)
-    : plugin_(plugin), pedal_(plugin), list_(kMaxMessagesPerCall) {}
+    : plugin_(plugin), pedal_(plugin), voices_(plugin), list_(kMaxMessagesPerCall) {}
 
 void MidiRenderer::call(int64_t tick, std::span<const TimedMessage> messages) {
   list_.clear();
   for (const TimedMessage& message : messages) list_.add(0, message.bytes, message.length);
   const int controller = pedal_.controller();
-  const bool inverted = pedal_.inverted();
+  RenderCounter::Settings settings;
+  settings.pedalController = pedal_.disabled() ? -1 : controller;
+  settings.pedalInverted = pedal_.inverted();
+  settings.restrike = voices_.restrike();
+  settings.stealNotes = voices_.stealNotes();
+  counter_.pedalIs(pedal_.sustaining());
   for (const TimedMessage& message : messages) {
     if ((message.status() & 0xF0) == 0xB0 && message.bytes[1] == controller) pedalChannel_ = message.channel();
   }
@@ -54,7 +59,7 @@ void MidiRenderer::call(int64_t tick, std::span<const TimedMessage> messages) {
   }
   const std::span<TimedMessage> sent(output_.data() + first, output_.size() - first);
   tracks_.assign(messages, sent);
-  counter_.observe(messages, sent, controller, inverted);
+  counter_.observe(messages, sent, settings);
 }
 
 bool MidiRenderer::releaseAtEnd(int64_t tick) {

@@ -27,6 +27,7 @@
 #include "host/RenderCounter.h"
 #include "host/RenderCounts.h"
 #include "host/TimedMessage.h"
+#include "host/VoiceParameters.h"
 #include "host/VstEventList.h"
 #include "midi/MidiFile.h"
 
@@ -62,6 +63,7 @@ class MidiRenderer {
 
   HostedPlugin& plugin_;
   PedalParameters pedal_;
+  VoiceParameters voices_;
   VstEventList list_;
   // For the render under way.
   OutputTracks tracks_{0};

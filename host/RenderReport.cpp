@@ -14,6 +14,7 @@ void addCounts(JsonText& json, const RenderCounts& counts) {
       .add("pedal_presses", counts.pedalPresses)
       .add("note_offs_withheld", counts.noteOffsWithheld)
       .add("repeats_swallowed", counts.repeatsSwallowed)
+      .add("restrikes", counts.restrikes)
       .add("notes_stolen", counts.notesStolen)
       .add("notes_dropped", counts.notesDropped)
       .add("max_polyphony", counts.maxPolyphony)
@@ -32,6 +33,7 @@ std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& cou
                      plural(counts.pedalPresses, "pedal press", "pedal presses") + ", " +
                      plural(counts.noteOffsWithheld, "note-off withheld", "note-offs withheld") + ", " +
                      plural(counts.repeatsSwallowed, "repeat swallowed", "repeats swallowed") + ", " +
+                     plural(counts.restrikes, "re-strike", "re-strikes") + ", " +
                      std::to_string(counts.notesStolen) + " stolen, " + std::to_string(counts.notesDropped) +
                      " dropped; polyphony " + std::to_string(counts.maxPolyphony);
   if (counts.releasedAtEnd) line += "; pedal released at the end";
@@ -74,6 +76,7 @@ void RenderReport::addRendered(const RenderCounts& counts) {
   totals_.pedalPresses += counts.pedalPresses;
   totals_.noteOffsWithheld += counts.noteOffsWithheld;
   totals_.repeatsSwallowed += counts.repeatsSwallowed;
+  totals_.restrikes += counts.restrikes;
   totals_.notesStolen += counts.notesStolen;
   totals_.notesDropped += counts.notesDropped;
   totals_.maxPolyphony = std::max(totals_.maxPolyphony, counts.maxPolyphony);

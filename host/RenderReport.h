@@ -2,13 +2,13 @@
 // and the totals of a batch.
 //
 //   love.mid -> out/love.mid: notes 227 in, 45 out; 2 pedal presses,
-//   217 note-offs withheld, 182 repeats swallowed, 0 stolen, 0 dropped;
-//   polyphony 24   (on one line)
+//   217 note-offs withheld, 182 repeats swallowed, 0 re-strikes, 0 stolen,
+//   0 dropped; polyphony 24   (on one line)
 //
 // JSON members of a rendered file: input, output, format, tracks, division,
 // seconds (the input's length by its tempo map), messages_in, messages_out,
 // notes_in, notes_out, pedal_presses, note_offs_withheld, repeats_swallowed,
-// notes_stolen, notes_dropped, max_polyphony, notes_unended,
+// restrikes, notes_stolen, notes_dropped, max_polyphony, notes_unended,
 // released_at_end, and warnings (objects with offset and text). A file that
 // failed has input, output and error, with offset when the error is in the
 // file's bytes. The totals object has one member, totals, holding files,

@@ -10,6 +10,7 @@
 #include "host/EditorSession.h"
 #include "host/HostError.h"
 #include "host/HostSession.h"
+#include "host/LiveSession.h"
 #include "host/RenderSession.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +30,10 @@ int main(int argc, char** argv) {
       }
       return exitCode;
     }
-    if (options.editor) {
+    // Listing the parameters needs no JACK server: the plain session does it.
+    if (options.live && !options.listParams) {
+      LiveSession(options, std::cout, isatty(STDOUT_FILENO) == 1).run();
+    } else if (options.editor) {
       EditorSession(options, std::cout).run();
     } else {
       HostSession(options, std::cout).run();

@@ -45,9 +45,9 @@ class Panel : public ::testing::Test {
       usleep(5000);
     }
   }
-  std::array<float, 11> parameters() {
-    std::array<float, 11> values;
-    for (int i = 0; i < 11; ++i) values[i] = host.getParameter(i);
+  std::array<float, 12> parameters() {
+    std::array<float, 12> values;
+    for (int i = 0; i < 12; ++i) values[i] = host.getParameter(i);
     return values;
   }
   std::pair<int, int> rect() {
@@ -79,11 +79,11 @@ TEST_F(Panel, EachToggleChangesExactlyItsParameter) {
       {"Presets", 269, 63, 7, 0xFF0000},       {"S", 220, 63, 8, 0x0000FF},
   };
   for (const auto& t : toggles) {
-    const std::array<float, 11> before = parameters();
+    const std::array<float, 12> before = parameters();
     input.click(t.x, t.y);
     ASSERT_TRUE(until([&] { return host.getParameter(t.index) != before[t.index]; })) << t.name;
-    const std::array<float, 11> after = parameters();
-    for (int i = 0; i < 11; ++i) {
+    const std::array<float, 12> after = parameters();
+    for (int i = 0; i < 12; ++i) {
       if (i == t.index)
         EXPECT_EQ(after[i], before[i] == 0.0f ? 1.0f : 0.0f) << t.name;
       else
@@ -130,6 +130,27 @@ TEST_F(Panel, PedalCycleLightsTheKeyAndCountsThenClearsThem) {
   ASSERT_TRUE(until([&] { return input.pixel(keyX, keyY) == kWhite; }));
   EXPECT_TRUE(until([&] { return input.grab(282, 97, 59, 20) == countsBefore; }));
   EXPECT_EQ(input.pixel(20, 132), kBlack);
+}
+
+TEST_F(Panel, RestrikeHasNoControlAndSwitchingItLeavesThePanelAsItWas) {
+  showPiano();
+  input.moveTo(590, 390);
+  settle();
+  const std::vector<uint32_t> before = input.grab(0, 0, 402, 190);
+  host.setParameter(11, 1.0f);
+  settle();
+  EXPECT_EQ(input.grab(0, 0, 402, 190), before);
+  host.setParameter(11, 0.0f);
+  settle();
+  EXPECT_EQ(input.grab(0, 0, 402, 190), before);
+
+  // A re-struck key stays lit: its note sounds again.
+  host.setParameter(11, 1.0f);
+  const int keyX = 13 + 35 * 5 + 2, keyY = 160;
+  EXPECT_EQ(host.run({{0x90, 60, 100}, {0x90, 60, 80}}).size(), 3u);
+  ASSERT_TRUE(until([&] { return input.pixel(keyX, keyY) == kRed; }));
+  host.run({{0x80, 60, 0}});
+  EXPECT_TRUE(until([&] { return input.pixel(keyX, keyY) == kWhite; }));
 }
 
 TEST_F(Panel, FoldingAndUnfoldingThePianoResizesTheEditor) {

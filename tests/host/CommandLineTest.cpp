@@ -137,4 +137,40 @@ TEST(CommandLineTest, RenderRefusesWhatDoesNotGoWithIt) {
   expectUsageErrors(cases);
 }
 
+TEST(CommandLineTest, LiveTakesPortsANameAndTheSetUpOptions) {
+  const HostOptions options = CommandLine::parse({"live", "--connect-in", "a2j:.*capture", "--connect-in=usb:out",
+                                                  "--connect-out", "synth:midi_in", "--name", "pedal", "--editor",
+                                                  "--set", "Voice Buffer=8", "--preset", "3", "--save-bank", "b",
+                                                  "--seconds", "5", "--quiet"});
+  EXPECT_TRUE(options.live);
+  EXPECT_FALSE(options.render);
+  EXPECT_EQ(options.connectIn, (std::vector<std::string>{"a2j:.*capture", "usb:out"}));
+  EXPECT_EQ(options.connectOut, (std::vector<std::string>{"synth:midi_in"}));
+  EXPECT_EQ(options.clientName, "pedal");
+  EXPECT_TRUE(options.editor);
+  EXPECT_EQ(options.settings.size(), 1u);
+  EXPECT_EQ(options.preset, 3);
+  EXPECT_EQ(options.saveBank, "b");
+  EXPECT_EQ(options.seconds, 5.0);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(CommandLine::parse({"live"}).clientName, "veltane");
+}
+
+TEST(CommandLineTest, LiveRefusesWhatDoesNotGoWithIt) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"live", "--script", "s.txt"}, "--script does not go with live"},
+      {{"live", "--block-size", "64"}, "--block-size does not go with live: the JACK server sets the block size"},
+      {{"live", "--sample-rate", "48000"}, "--sample-rate does not go with live"},
+      {{"live", "--editor", "--screenshot", "a.png"}, "--screenshot does not go with live"},
+      {{"live", "--editor", "--loop"}, "--loop does not go with live"},
+      {{"live", "--name="}, "--name needs a client name"},
+      {{"live", "--connect-in"}, "--connect-in needs a value"},
+      {{"live", "--connect-out", ""}, "--connect-out needs a port name or pattern"},
+      {{"live", "extra"}, "unexpected argument 'extra'"},
+      {{"--connect-in", "x"}, "--connect-in belongs to the live command"},
+      {{"render", "a.mid", "-o", "x", "--name", "n"}, "--name belongs to the live command"},
+  };
+  expectUsageErrors(cases);
+}
+
 }  // namespace

@@ -97,6 +97,14 @@ std::vector<GoldenCase> goldenCases() {
                             "960 90 3C 46", "1080 80 3C 00",            // and once more
                             "1200 B0 40 00"},                           // one note, ended here
                            1440)})},
+      {"restrike_on_under_pedal",
+       {"Re-strike=on"},
+       file(0, 480, {track({name("Re-strike on, under the pedal")},
+                           {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 00",  // C4 held by the pedal
+                            "480 90 3C 50", "720 80 3C 00",             // struck again: sounds again
+                            "960 90 3C 46", "1080 80 3C 00",            // and once more
+                            "1200 B0 40 00"},                           // the last one ends here
+                           1440)})},
       {"two_tracks_one_pedal",
        {},
        file(1, 96,

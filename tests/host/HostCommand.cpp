@@ -62,6 +62,8 @@ pid_t HostCommandTest::start(const std::vector<std::string>& arguments, const st
 }
 
 CommandResult HostCommandTest::finish(pid_t process, std::chrono::seconds limit) {
+  // Never a wait for, or a signal to, anything but the command's own process.
+  if (process <= 0) return {-1, "", "the command did not start"};
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (waitpid(process, &status, WNOHANG) == 0) {

@@ -101,3 +101,11 @@ void HostWindowProbe::destroy(Window window) {
   XDestroyWindow(display_, window);
   XSync(display_, False);
 }
+
+uint32_t HostWindowProbe::pixel(Window window, int x, int y) {
+  XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0xFF000000;
+  const uint32_t rgb = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return rgb;
+}

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <string>
 
 class HostWindowProbe {
@@ -23,6 +24,10 @@ class HostWindowProbe {
   bool exists(Window window);
   std::string title(Window window);
   std::pair<int, int> size(Window window);
+  // The pixel that the screen shows at (x, y) of the window, as 0xRRGGBB
+  // (a 24-bit true-colour screen, as the tests' X server has); 0xFF000000
+  // when it cannot be read.
+  uint32_t pixel(Window window, int x, int y);
 
   // What a window manager sends when the user closes the window.
   void askToClose(Window window);

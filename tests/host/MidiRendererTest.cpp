@@ -180,6 +180,58 @@ TEST(MidiRendererTest, NotesTheFileNeverEndsAreLeftAndCounted) {
   EXPECT_FALSE(result.counts.releasedAtEnd);
 }
 
+std::string countsSummary(const RenderCounts& c) {
+  return "notes " + std::to_string(c.notesIn) + "/" + std::to_string(c.notesOut) + " presses " +
+         std::to_string(c.pedalPresses) + " withheld " + std::to_string(c.noteOffsWithheld) + " repeats " +
+         std::to_string(c.repeatsSwallowed) + " restrikes " + std::to_string(c.restrikes) + " stolen " +
+         std::to_string(c.notesStolen) + " dropped " + std::to_string(c.notesDropped) + " unended " +
+         std::to_string(c.notesUnended);
+}
+
+// Small files whose counts are known by hand, rendered through the plug-in.
+TEST(MidiRendererTest, CountsWhatThePlugInDidExactly) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    std::vector<std::string> events;  // "TICK SS DD DD"
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no pedal: the note-offs of a swallowed repeat are not withheld",
+       {},
+       {"0 90 3C 64", "100 90 3C 50", "200 80 3C 00", "200 80 3C 00", "200 90 3C 64", "300 80 3C 00"},
+       "notes 3/2 presses 0 withheld 0 repeats 1 restrikes 0 stolen 0 dropped 0 unended 0"},
+      {"no pedal, re-strike on: the repeat sounds again",
+       {"Re-strike=on"},
+       {"0 90 3C 64", "100 90 3C 50", "200 80 3C 00", "200 80 3C 00", "200 90 3C 64", "300 80 3C 00"},
+       "notes 3/3 presses 0 withheld 0 repeats 0 restrikes 1 stolen 0 dropped 0 unended 0"},
+      {"withheld only while the pedal is down",
+       {"Re-strike=on"},
+       {"0 90 3C 64", "10 80 3C 00", "20 B0 40 7F", "30 90 3E 64", "40 80 3E 00", "50 90 3E 50", "60 80 3E 00",
+        "70 B0 40 00", "80 90 40 64", "90 80 40 00"},
+       "notes 4/4 presses 1 withheld 2 repeats 0 restrikes 1 stolen 0 dropped 0 unended 0"},
+      {"two voices, stealing: a re-strike takes no voice, a new note steals the lowest",
+       {"Voice Buffer=2", "Steal Notes=on", "Re-strike=on"},
+       {"0 B0 40 7F", "0 90 3C 64", "10 80 3C 00", "20 90 3E 64", "30 90 3E 50", "40 90 40 64", "50 B0 40 00",
+        "60 80 3E 00", "60 80 40 00"},
+       "notes 4/4 presses 1 withheld 1 repeats 0 restrikes 1 stolen 1 dropped 0 unended 0"},
+      {"one voice, no stealing: the second note is dropped",
+       {"Voice Buffer=1"},
+       {"0 90 3C 64", "10 90 3E 64", "20 80 3E 00", "30 80 3C 00"},
+       "notes 2/1 presses 0 withheld 0 repeats 0 restrikes 0 stolen 0 dropped 1 unended 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<MidiFileEvent> events;
+    for (const std::string& line : c.events) {
+      const size_t space = line.find(' ');
+      events.push_back(channelEvent(std::stoll(line.substr(0, space)), line.substr(space + 1)));
+    }
+    Instance veltane(VELTANE_MODULE, c.settings);
+    EXPECT_EQ(countsSummary(veltane.render(pianoTake(events, 480)).counts), c.expected);
+  }
+}
+
 MidiFile realFile(const char* name) {
   return MidiFileReader::read(SmfBytes::readFile(std::string(MIDI_DATA_DIR "/") + name)).file;
 }
@@ -228,6 +280,7 @@ TEST(MidiRendererTest, FreedinkComesOutWithoutPedalAndWithEveryHeldNoteOffOnAPed
   EXPECT_EQ(counts.pedalPresses, 2);
   EXPECT_GE(counts.noteOffsWithheld, 155) << "at least those of the pedal's own channel";
   EXPECT_GE(counts.repeatsSwallowed, 138);
+  EXPECT_EQ(counts.restrikes, 0);
   EXPECT_EQ(counts.notesStolen, 0);
   EXPECT_EQ(counts.notesDropped, 0);
   EXPECT_EQ(counts.notesOut, counts.notesIn - counts.repeatsSwallowed);

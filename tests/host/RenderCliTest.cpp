@@ -65,7 +65,7 @@ TEST_F(RenderCliTest, RendersAFileAndSumsUpWhatThePlugInDid) {
   EXPECT_EQ(result.err, "") << "no progress bar when standard error is no terminal";
   EXPECT_EQ(result.out, kFreedink + " -> " + path("clean.mid") +
                             ": notes 227 in, 45 out; 2 pedal presses, 217 note-offs withheld, 182 repeats swallowed, "
-                            "0 stolen, 0 dropped; polyphony 24\n");
+                            "0 re-strikes, 0 stolen, 0 dropped; polyphony 24\n");
   const MidiFile output = readOutput("clean.mid");
   EXPECT_EQ(output.format, 0);
   EXPECT_EQ(output.division, 120);
@@ -217,7 +217,7 @@ TEST_F(RenderCliTest, HelpDescribesRender) {
   EXPECT_EQ(result.exitCode, 0);
   for (const char* text : {"veltane-host render [options] IN... -o OUT", "--json", "-o, --output",
                            "a pedal still down when the file ends is released", "Midi Through=on",
-                           "note-offs withheld", "progress bar", "byte offset"}) {
+                           "note-offs withheld", "re-strikes", "progress bar", "byte offset"}) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }
 }

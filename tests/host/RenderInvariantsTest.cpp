@@ -2,8 +2,8 @@
 // what a musician relies on, whatever the settings: every note-on in the
 // output has exactly one later note-off on its channel and key, and no
 // note-off comes for a note that is not sounding; no controller 64 is left;
-// the output has the input's notes less the re-strikes swallowed and the
-// notes the voice buffer dropped, as the summary reports them; and it lasts
+// the output has the input's notes less the repeats swallowed and the notes
+// the voice buffer dropped, as the summary reports them; and it lasts
 // exactly as long as the input, track by track.
 #include <gtest/gtest.h>
 
@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Controllers pass: the pedal must still not.
                     SettingsCase{"midi_through", {"Midi Through=on"}, "pedal_presses"},
                     SettingsCase{"voice_buffer_drops", {"Voice Buffer=4"}, "notes_dropped"},
-                    SettingsCase{"voice_buffer_steals", {"Voice Buffer=4", "Steal Notes=on"}, "notes_stolen"}),
+                    SettingsCase{"voice_buffer_steals", {"Voice Buffer=4", "Steal Notes=on"}, "notes_stolen"},
+                    SettingsCase{"restrike", {"Re-strike=on"}, "restrikes"},
+                    SettingsCase{"restrike_steals", {"Re-strike=on", "Voice Buffer=4", "Steal Notes=on"}, "restrikes"}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

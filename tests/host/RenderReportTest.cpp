@@ -15,6 +15,7 @@ RenderCounts sample() {
   counts.pedalPresses = 2;
   counts.noteOffsWithheld = 217;
   counts.repeatsSwallowed = 182;
+  counts.restrikes = 5;
   counts.notesStolen = 1;
   counts.notesDropped = 3;
   counts.maxPolyphony = 24;
@@ -26,15 +27,17 @@ TEST(RenderReportTest, SumsAFileUpOnOneLine) {
   RenderCounts counts = sample();
   EXPECT_EQ(RenderReport::textLine(job, counts),
             "in/love.mid -> out/love.mid: notes 227 in, 45 out; 2 pedal presses, 217 note-offs withheld, "
-            "182 repeats swallowed, 1 stolen, 3 dropped; polyphony 24");
+            "182 repeats swallowed, 5 re-strikes, 1 stolen, 3 dropped; polyphony 24");
   counts.pedalPresses = 1;
   counts.noteOffsWithheld = 1;
   counts.repeatsSwallowed = 1;
+  counts.restrikes = 1;
   counts.releasedAtEnd = true;
   counts.notesUnended = 1;
   EXPECT_EQ(RenderReport::textLine(job, counts),
             "in/love.mid -> out/love.mid: notes 227 in, 45 out; 1 pedal press, 1 note-off withheld, "
-            "1 repeat swallowed, 1 stolen, 3 dropped; polyphony 24; pedal released at the end; 1 note never ends");
+            "1 repeat swallowed, 1 re-strike, 1 stolen, 3 dropped; polyphony 24; pedal released at the end; "
+            "1 note never ends");
 }
 
 TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
@@ -43,7 +46,7 @@ TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
   EXPECT_EQ(RenderReport::jsonLine(job, info, sample()),
             R"({"input":"in/\"odd\".mid","output":"out/x.mid","format":0,"tracks":1,"division":120,)"
             R"("seconds":41.505,"messages_in":466,"messages_out":90,"notes_in":227,"notes_out":45,)"
-            R"("pedal_presses":2,"note_offs_withheld":217,"repeats_swallowed":182,"notes_stolen":1,)"
+            R"("pedal_presses":2,"note_offs_withheld":217,"repeats_swallowed":182,"restrikes":5,"notes_stolen":1,)"
             R"("notes_dropped":3,"max_polyphony":24,"notes_unended":0,"released_at_end":false,)"
             R"("warnings":[{"offset":26,"text":"track 1: cut"}]})");
   EXPECT_EQ(RenderReport::jsonFailure(job, "offset 9: bad", 9),
@@ -59,8 +62,8 @@ TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
   EXPECT_EQ(report.totalsText(), "3 files: 2 rendered, 1 failed; notes 454 in, 90 out");
   EXPECT_EQ(report.totalsJson(),
             R"({"totals":{"files":3,"rendered":2,"failed":1,"messages_in":932,"messages_out":180,"notes_in":454,)"
-            R"("notes_out":90,"pedal_presses":4,"note_offs_withheld":434,"repeats_swallowed":364,"notes_stolen":2,)"
-            R"("notes_dropped":6,"max_polyphony":30,"notes_unended":0}})");
+            R"("notes_out":90,"pedal_presses":4,"note_offs_withheld":434,"repeats_swallowed":364,"restrikes":10,)"
+            R"("notes_stolen":2,"notes_dropped":6,"max_polyphony":30,"notes_unended":0}})");
 }
 
 TEST(JsonTextTest, QuotesAnyBytesIntoValidJson) {

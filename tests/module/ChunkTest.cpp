@@ -101,6 +101,37 @@ TEST(Chunks, WrongSizesAndMissingDataAreRefusedAndChangeNothing) {
   EXPECT_EQ(host.getChunk(false), before);
 }
 
+TEST(Chunks, RestrikeIsByte69OfItsOwnPreset) {
+  TestModule module;
+  TestHost source(module);
+  source.dispatch(effSetProgram, 0, 17);
+  source.setParameter(11, 1.0f);
+  const std::vector<uint8_t> bank = source.getChunk(false);
+  ASSERT_EQ(bank.size(), 9728u);
+  for (size_t r = 0; r < 128; ++r) {
+    EXPECT_EQ(bank[r * 76 + 69], r == 17 ? 1 : 0) << r;
+    for (size_t reserved = 70; reserved < 76; ++reserved) EXPECT_EQ(bank[r * 76 + reserved], 0) << r;
+  }
+  EXPECT_EQ(source.getChunk(true)[69], 1);
+
+  TestHost target(module);
+  ASSERT_EQ(target.setChunk(bank, false), 1);
+  target.dispatch(effSetProgram, 0, 17);
+  EXPECT_FLOAT_EQ(target.getParameter(11), 1.0f);
+  target.dispatch(effSetProgram, 0, 16);
+  EXPECT_FLOAT_EQ(target.getParameter(11), 0.0f);
+
+  // Any byte but 0 is on, as for the other flags, and comes back as it was.
+  std::vector<uint8_t> record = target.getChunk(true);
+  record[69] = 0x80;
+  ASSERT_EQ(target.setChunk(record, true), 1);
+  EXPECT_FLOAT_EQ(target.getParameter(11), 1.0f);
+  EXPECT_EQ(target.parameterDisplay(11), "On");
+  EXPECT_EQ(target.getChunk(true), record);
+  EXPECT_EQ(target.run({{0x90, 60, 100}, {0x90, 60, 90, 5}}),
+            (std::vector<Midi>{{0x90, 60, 100}, {0x80, 60, 0, 5}, {0x90, 60, 90, 5}}));
+}
+
 TEST(Chunks, LoadedSustainOffOnChangeReleasesAtTheNextCall) {
   TestModule module;
   TestHost host(module);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kOn = 1.0f;
 constexpr float kOff = 0.0f;
-enum Param { CcNumber = 0, Sustain, Disable, Invert, Panic, Steal, Through, Presets, SustainOffOnChange, Piano, Voices };
+enum Param {
+  CcNumber = 0, Sustain, Disable, Invert, Panic, Steal, Through, Presets, SustainOffOnChange, Piano, Voices, Restrike
+};
 
 struct Block {
   std::vector<Midi> in;
@@ -141,6 +143,85 @@ TEST(Engine, BlockByBlock) {
       const std::vector<Midi> out = host.run(block.in, block.frames);
       EXPECT_EQ(out, block.out) << c.name << ", block " << blockNumber << "\n got: " << describe(out);
       ++blockNumber;
+    }
+  }
+}
+
+// A key struck again while its note sounds: what goes out with "Re-strike"
+// off (the repeat is swallowed) and on (the note ends and sounds again).
+struct RestrikeBlock {
+  std::vector<Midi> in;
+  std::vector<Midi> whenOff;
+  std::vector<Midi> whenOn;
+};
+
+struct RestrikeCase {
+  const char* name;
+  std::vector<std::pair<int, float>> settings;
+  std::vector<RestrikeBlock> blocks;
+};
+
+const RestrikeCase kRestrikeCases[] = {
+    {"key held, pedal up; one voice, so the key's second note-off finds nothing", {},
+     {{{{0x90, 60, 100, 0}, {0x90, 60, 80, 10}},
+       {{0x90, 60, 100, 0}},
+       {{0x90, 60, 100, 0}, {0x80, 60, 0, 10}, {0x90, 60, 80, 10}}},
+      {{{0x80, 60, 64, 5}, {0x80, 60, 64, 6}}, {{0x80, 60, 0, 5}}, {{0x80, 60, 0, 5}}}}},
+    {"key released under the pedal, struck and released again: one note-off at the pedal-up", {},
+     {{{kPedalDown, {0x90, 60, 100, 1}, {0x80, 60, 0, 2}, {0x90, 60, 80, 3}, {0x80, 60, 0, 4}},
+       {{0x90, 60, 100, 1}},
+       {{0x90, 60, 100, 1}, {0x80, 60, 0, 3}, {0x90, 60, 80, 3}}},
+      {{kPedalUp}, {{0x80, 60, 0}}, {{0x80, 60, 0}}}}},
+    {"struck again under the pedal and still down at the pedal-up: the old hold is forgotten", {},
+     {{{kPedalDown, {0x90, 60, 100, 1}, {0x80, 60, 0, 2}, {0x90, 60, 80, 3}},
+       {{0x90, 60, 100, 1}},
+       {{0x90, 60, 100, 1}, {0x80, 60, 0, 3}, {0x90, 60, 80, 3}}},
+      {{kPedalUp}, {{0x80, 60, 0}}, {}},
+      {{{0x80, 60, 0, 6}}, {}, {{0x80, 60, 0, 6}}}}},
+    {"key held under the pedal: its note-off waits for the pedal-up", {},
+     {{{kPedalDown, {0x90, 60, 100, 1}, {0x90, 60, 80, 2}},
+       {{0x90, 60, 100, 1}},
+       {{0x90, 60, 100, 1}, {0x80, 60, 0, 2}, {0x90, 60, 80, 2}}},
+      {{{0x80, 60, 0, 3}}, {}, {}},
+      {{kPedalUp}, {{0x80, 60, 0}}, {{0x80, 60, 0}}}}},
+    {"two channels: only the struck channel's note sounds again", {},
+     {{{{0x90, 60, 100, 0}, {0x91, 60, 100, 1}, {0x91, 60, 80, 2}, {0x90, 62, 100, 3}},
+       {{0x90, 60, 100, 0}, {0x91, 60, 100, 1}, {0x90, 62, 100, 3}},
+       {{0x90, 60, 100, 0}, {0x91, 60, 100, 1}, {0x81, 60, 0, 2}, {0x91, 60, 80, 2}, {0x90, 62, 100, 3}}},
+      {{{0x80, 60, 0, 1}, {0x81, 60, 0, 2}},
+       {{0x80, 60, 0, 1}, {0x81, 60, 0, 2}},
+       {{0x80, 60, 0, 1}, {0x81, 60, 0, 2}}}}},
+    {"stealing, buffer full: the re-strike needs no slot and ranks the note higher",
+     {{Voices, 2 * 0.0078125f}, {Steal, kOn}},
+     {{{{0x90, 60, 100, 0}, {0x90, 62, 100, 1}, {0x90, 60, 80, 2}, {0x90, 64, 100, 3}},
+       {{0x90, 60, 100, 0}, {0x90, 62, 100, 1}, {0x80, 62, 0, 3}, {0x90, 64, 100, 3}},
+       {{0x90, 60, 100, 0}, {0x90, 62, 100, 1}, {0x80, 60, 0, 2}, {0x90, 60, 80, 2}, {0x80, 62, 0, 3},
+        {0x90, 64, 100, 3}}}}},
+    {"buffer full without stealing: the re-strike sounds, a new note is dropped", {{Voices, 0.0078125f}},
+     {{{{0x90, 60, 100, 0}, {0x90, 60, 80, 1}, {0x90, 62, 100, 2}},
+       {{0x90, 60, 100, 0}},
+       {{0x90, 60, 100, 0}, {0x80, 60, 0, 1}, {0x90, 60, 80, 1}}}}},
+    {"a note-on at velocity 0 is a note-off, not a strike", {},
+     {{{{0x90, 60, 100, 0}, {0x90, 60, 0, 1}, {0x90, 60, 0, 2}},
+       {{0x90, 60, 100, 0}, {0x80, 60, 0, 1}},
+       {{0x90, 60, 100, 0}, {0x80, 60, 0, 1}}}}},
+};
+
+TEST(Engine, RepeatedKeyWithRestrikeOffAndOn) {
+  TestModule module;
+  for (const RestrikeCase& c : kRestrikeCases) {
+    for (const bool restrike : {false, true}) {
+      TestHost host(module);
+      host.setParameter(Through, kOn);
+      for (const auto& [index, value] : c.settings) host.setParameter(index, value);
+      host.setParameter(Restrike, restrike ? kOn : kOff);
+      int blockNumber = 0;
+      for (const RestrikeBlock& block : c.blocks) {
+        const std::vector<Midi> out = host.run(block.in);
+        EXPECT_EQ(out, restrike ? block.whenOn : block.whenOff)
+            << c.name << (restrike ? ", on" : ", off") << ", block " << blockNumber << "\n got: " << describe(out);
+        ++blockNumber;
+      }
     }
   }
 }

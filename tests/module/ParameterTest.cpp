@@ -1,4 +1,4 @@
-// The eleven parameters through the effect record: storage, read-back,
+// The twelve parameters through the effect record: storage, read-back,
 // display texts and names.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,11 @@ TEST(Parameters, StoreReadBackAndDisplay) {
       {10, -1.0f, 0.0078125f, "1"},
       {10, nan, 0.0078125f, "1"},
       {10, inf, 1.0f, "128"},
+      {11, 1.0f, 1.0f, "On"},
+      {11, 1e-10f, 1.0f, "On"},
+      {11, 1e-11f, 0.0f, "Off"},
+      {11, -1.0f, 0.0f, "Off"},
+      {11, nan, 0.0f, "Off"},
   };
   TestModule module;
   for (const ParameterCase& c : cases) {
@@ -60,9 +65,10 @@ TEST(Parameters, StoreReadBackAndDisplay) {
 TEST(Parameters, FreshDefaults) {
   TestModule module;
   TestHost host(module);
-  const float expected[11] = {64 * 0.007874016f, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-  const char* displays[11] = {"64", "Off", "Enabled", "Normal", "Off", "Off", "Off", "Off", "On", "Disabled", "128"};
-  for (int i = 0; i < 11; ++i) {
+  const float expected[12] = {64 * 0.007874016f, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0};
+  const char* displays[12] = {"64",  "Off", "Enabled", "Normal",   "Off", "Off",
+                              "Off", "Off", "On",      "Disabled", "128", "Off"};
+  for (int i = 0; i < 12; ++i) {
     EXPECT_FLOAT_EQ(host.getParameter(i), expected[i]) << i;
     EXPECT_EQ(host.parameterDisplay(i), displays[i]) << i;
   }
@@ -71,22 +77,22 @@ TEST(Parameters, FreshDefaults) {
 TEST(Parameters, NamesLabelsAndIndexesOutsideTheTable) {
   TestModule module;
   TestHost host(module);
-  const char* names[11] = {"CC Number",   "Sustain",      "Disable", "Invert Pedal",
+  const char* names[12] = {"CC Number",   "Sustain",      "Disable", "Invert Pedal",
                            "Midi Panic",  "Steal Notes",  "Midi Through", "Presets",
-                           "Sustain Off on Preset Change", "Pianodisplay", "Voice Buffer"};
-  for (int i = 0; i < 11; ++i) {
+                           "Sustain Off on Preset Change", "Pianodisplay", "Voice Buffer", "Re-strike"};
+  for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(host.parameterName(i), names[i]);
     char label[64] = "x";
     host.dispatch(effGetParamLabel, i, 0, label);
     EXPECT_STREQ(label, "");
   }
-  for (int index : {11, -1, 1000}) {
+  for (int index : {12, -1, 1000}) {
     EXPECT_FLOAT_EQ(host.getParameter(index), -1.0f);
     EXPECT_EQ(host.parameterName(index), "empty");
     EXPECT_EQ(host.parameterDisplay(index), "");
     host.setParameter(index, 1.0f);
   }
-  for (int i = 0; i < 11; ++i) EXPECT_NE(host.getParameter(i), -1.0f);
+  for (int i = 0; i < 12; ++i) EXPECT_NE(host.getParameter(i), -1.0f);
 }
 
 TEST(Parameters, PerPresetAndAllPresetScopes) {
@@ -96,13 +102,16 @@ TEST(Parameters, PerPresetAndAllPresetScopes) {
   host.setParameter(3, 1.0f);   // "Invert Pedal": this preset only
   host.setParameter(7, 1.0f);   // "Presets": every preset
   host.setParameter(10, 0.25f); // "Voice Buffer": this preset only
+  host.setParameter(11, 1.0f);  // "Re-strike": this preset only
   host.dispatch(effSetProgram, 0, 9);
   EXPECT_FLOAT_EQ(host.getParameter(3), 0.0f);
   EXPECT_FLOAT_EQ(host.getParameter(7), 1.0f);
   EXPECT_FLOAT_EQ(host.getParameter(10), 1.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(11), 0.0f);
   host.dispatch(effSetProgram, 0, 5);
   EXPECT_FLOAT_EQ(host.getParameter(3), 1.0f);
   EXPECT_FLOAT_EQ(host.getParameter(10), 0.25f);
+  EXPECT_FLOAT_EQ(host.getParameter(11), 1.0f);
 }
 
 TEST(Parameters, MidiThroughWritesAllPresetsOnlyWhenTheCurrentOneDiffers) {

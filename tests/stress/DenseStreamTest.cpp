@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kCcStep = 0.007874016f;
 constexpr float kVoiceStep = 0.0078125f;
-enum Param { CcNumber = 0, Sustain, Disable, Invert, Panic, Steal, Through, Presets, SustainOffOnChange };
+enum Param { CcNumber = 0, Sustain, Disable, Invert, Panic, Steal, Through, Presets, SustainOffOnChange, Restrike = 11 };
 
 // The notes an output stream leaves sounding, followed event by event.
 class SoundingNotes {
@@ -147,12 +147,14 @@ void configure(TestHost& host, ReferenceEngine& model, std::mt19937& random) {
     preset.steal = random() % 2;
     preset.invert = random() % 5 == 0;
     preset.disable = random() % 10 == 0;
+    preset.restrike = random() % 2;
     host.dispatch(effSetProgram, 0, p);
     host.setParameter(CcNumber, static_cast<float>(preset.cc) * kCcStep);
     host.setParameter(10, static_cast<float>(preset.voices) * kVoiceStep);
     host.setParameter(Steal, preset.steal ? 1.0f : 0.0f);
     host.setParameter(Invert, preset.invert ? 1.0f : 0.0f);
     host.setParameter(Disable, preset.disable ? 1.0f : 0.0f);
+    host.setParameter(Restrike, preset.restrike ? 1.0f : 0.0f);
   }
   host.setParameter(Through, throughOn ? 1.0f : 0.0f);
   host.setParameter(Presets, presetsOn ? 1.0f : 0.0f);

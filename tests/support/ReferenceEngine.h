@@ -23,6 +23,7 @@ struct ReferencePreset {
   bool through = false;
   bool presets = false;
   bool sustainOffOnChange = true;
+  bool restrike = false;
 };
 
 class ReferenceEngine {
@@ -128,7 +129,7 @@ class ReferenceEngine {
     const int status = e.midiData[0] & 0xF0;
     const int d1 = e.midiData[1] & 127, d2 = e.midiData[2] & 127;
     if (status == 0x90 && d2 > 0) {
-      tables.noteOn(e, preset.steal, preset.voices);
+      tables.noteOn(e, preset.steal, preset.voices, preset.restrike);
     } else if (status == 0x80 || status == 0x90) {
       tables.noteOff(e, sustainOn);
     } else if (status == 0xB0 && !preset.disable && d1 == preset.cc) {

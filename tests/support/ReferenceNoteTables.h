@@ -20,8 +20,24 @@ class ReferenceNoteTables {
   int sustainedCount = 0;
   std::vector<VstMidiEvent> output;
 
-  void noteOn(const VstMidiEvent& e, bool steal, int limit) {
+  void noteOn(const VstMidiEvent& e, bool steal, int limit, bool restrike = false) {
     const int ch = e.midiData[0] & 15, n = e.midiData[1] & 127, v = e.midiData[2] & 127;
+    if (restrike && find(sounding, ch, n) >= 0) {
+      // The sounding note ends and starts again; the rest is as for a repeat.
+      VstMidiEvent off{};
+      off.type = kVstMidiType;
+      off.byteSize = 24;
+      off.deltaFrames = e.deltaFrames;
+      off.midiData[0] = static_cast<unsigned char>(0x80 + ch);
+      off.midiData[1] = static_cast<unsigned char>(n);
+      output.push_back(off);
+      output.push_back(e);
+      const int held = find(sustained, ch, n);
+      if (held >= 0) {
+        sustained[held] = NoteSlot::freeSlot();
+        --sustainedCount;
+      }
+    }
     if (limit < 1) limit = 1;
     if (limit > 128) limit = 128;
     if (soundingCount < limit) {

@@ -46,6 +46,7 @@ struct StreamShape {
   int channels;
   int maxLimit;    // the voice buffer wanders in 1..maxLimit
   bool steal;
+  bool restrike;   // re-strike switches on and off along the stream
 };
 
 class ModelComparison : public ::testing::TestWithParam<StreamShape> {};
@@ -57,16 +58,18 @@ TEST_P(ModelComparison, AgreesOnEveryEventAndSlot) {
   ReferenceNoteTables model;
   OutputQueue output;
   bool sustain = false;
+  bool restrike = false;
   int limit = shape.maxLimit;
   for (int step = 0; step < 40000; ++step) {
+    if (shape.restrike && random() % 500 == 0) restrike = !restrike;
     const int roll = static_cast<int>(random() % 100);
     const int channel = static_cast<int>(random() % shape.channels);
     const int note = 30 + static_cast<int>(random() % shape.notes);
     const int delta = static_cast<int>(random() % 64);
     if (roll < 45) {
       const VstMidiEvent e = event(0x90 + channel, note, 1 + static_cast<int>(random() % 127), delta);
-      tables.noteOn(e, shape.steal, limit, output);
-      model.noteOn(e, shape.steal, limit);
+      tables.noteOn(e, shape.steal, limit, output, restrike);
+      model.noteOn(e, shape.steal, limit, restrike);
     } else if (roll < 85) {
       const VstMidiEvent e = roll % 2 ? event(0x80 + channel, note, static_cast<int>(random() % 128), delta)
                                       : event(0x90 + channel, note, 0, delta);
@@ -93,11 +96,15 @@ TEST_P(ModelComparison, AgreesOnEveryEventAndSlot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, ModelComparison,
-    ::testing::Values(StreamShape{"small_buffer_stealing", 12, 2, 4, true},
-                      StreamShape{"small_buffer_dropping", 12, 2, 4, false},
-                      StreamShape{"full_table_stealing", 100, 16, 128, true},
-                      StreamShape{"one_voice", 5, 1, 1, true},
-                      StreamShape{"few_keys_many_repeats", 3, 1, 128, true}),
+    ::testing::Values(StreamShape{"small_buffer_stealing", 12, 2, 4, true, false},
+                      StreamShape{"small_buffer_dropping", 12, 2, 4, false, false},
+                      StreamShape{"full_table_stealing", 100, 16, 128, true, false},
+                      StreamShape{"one_voice", 5, 1, 1, true, false},
+                      StreamShape{"few_keys_many_repeats", 3, 1, 128, true, false},
+                      StreamShape{"restrike_small_buffer_stealing", 12, 2, 4, true, true},
+                      StreamShape{"restrike_small_buffer_dropping", 12, 2, 4, false, true},
+                      StreamShape{"restrike_full_table_stealing", 100, 16, 128, true, true},
+                      StreamShape{"restrike_few_keys_many_repeats", 3, 1, 128, true, true}),
     [](const ::testing::TestParamInfo<StreamShape>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,47 @@ TEST(NoteTables, DerivedEventsKeepTheIncomingFieldsAndReleasesUseTheTemplate) {
   expected.midiData[0] = 0x82;
   expected.midiData[1] = 61;
   EXPECT_EQ(std::memcmp(&released, &expected, sizeof(expected)), 0);
+}
+
+TEST(NoteTables, RestrikeEndsTheNoteWithATemplateAndSendsTheNoteOnAsItCame) {
+  NoteTables tables;
+  OutputQueue output;
+  tables.noteOn(toVst({0x93, 60, 100, 4}), false, 128, output, true);
+  tables.noteOff(toVst({0x83, 60, 50, 8}), true, output);  // held by the pedal
+  ASSERT_EQ(tables.sustainedCount(), 1);
+  output.clear();
+
+  VstMidiEvent again = toVst({0x93, 60, 70, 17});
+  again.noteLength = 5;
+  again.detune = 3;
+  again.flags = 1;
+  again.midiData[3] = 9;
+  tables.noteOn(again, false, 128, output, true);
+  ASSERT_EQ(output.size(), 2);
+  const VstMidiEvent ended = output[0];
+  VstMidiEvent expected{};
+  expected.type = kVstMidiType;
+  expected.byteSize = 24;
+  expected.deltaFrames = 17;
+  expected.midiData[0] = 0x83;
+  expected.midiData[1] = 60;
+  EXPECT_EQ(std::memcmp(&ended, &expected, sizeof(expected)), 0);
+  const VstMidiEvent struck = output[1];
+  EXPECT_EQ(std::memcmp(&struck, &again, sizeof(again)), 0);
+
+  // One voice, with the new velocity, ranked as a repeat; the old hold is gone.
+  EXPECT_EQ(tables.soundingCount(), 1);
+  EXPECT_EQ(tables.sustainedCount(), 0);
+  const NoteSlot& slot = tables.soundingNotes()[0];
+  EXPECT_EQ(slot.channel, 3);
+  EXPECT_EQ(slot.note, 60);
+  EXPECT_EQ(slot.velocity, 70);
+  EXPECT_EQ(slot.order, 1);
+  EXPECT_FALSE(tables.sustainedNotes()[0].occupied());
+  NoteSnapshot view;
+  ASSERT_TRUE(tables.snapshot(view));
+  EXPECT_EQ(view.notes[0], 60);
+  EXPECT_EQ(view.sustainedCount, 0);
 }
 
 TEST(NoteTables, FullOutputQueueStillUpdatesTheTables) {

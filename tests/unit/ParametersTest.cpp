@@ -59,7 +59,8 @@ TEST(ParameterNames, TableAndEmptyOutside) {
   EXPECT_STREQ(parameterName(0), "CC Number");
   EXPECT_STREQ(parameterName(8), "Sustain Off on Preset Change");
   EXPECT_STREQ(parameterName(10), "Voice Buffer");
-  EXPECT_STREQ(parameterName(11), "empty");
+  EXPECT_STREQ(parameterName(11), "Re-strike");
+  EXPECT_STREQ(parameterName(12), "empty");
   EXPECT_STREQ(parameterName(-1), "empty");
 }
 

@@ -21,7 +21,8 @@ TEST(PresetRecord, FieldOffsetsMatchTheChunkLayout) {
   EXPECT_EQ(offsetof(PresetRecord, presets), 66u);
   EXPECT_EQ(offsetof(PresetRecord, sustainOffOnPresetChange), 67u);
   EXPECT_EQ(offsetof(PresetRecord, pianoDisplay), 68u);
-  EXPECT_EQ(offsetof(PresetRecord, reserved1), 69u);
+  EXPECT_EQ(offsetof(PresetRecord, restrike), 69u);
+  EXPECT_EQ(offsetof(PresetRecord, reserved1), 70u);
 }
 
 TEST(PresetRecord, DefaultsAndThreeDigitNames) {
@@ -38,7 +39,7 @@ TEST(PresetRecord, DefaultsAndThreeDigitNames) {
   EXPECT_EQ(p.voiceBuffer, 128);
   EXPECT_EQ(p.sustainOffOnPresetChange, 1);
   EXPECT_EQ(p.pianoDisplay, 1);
-  EXPECT_EQ(p.disable | p.invertPedal | p.midiPanic | p.stealNotes | p.midiThrough | p.presets, 0);
+  EXPECT_EQ(p.disable | p.invertPedal | p.midiPanic | p.stealNotes | p.midiThrough | p.presets | p.restrike, 0);
 }
 
 TEST(PresetRecord, StoreAndLoadCopyEveryByte) {
