@@ -21,14 +21,17 @@ render() {  # render OUTPUT INPUT [SETTINGS...]
   }
 }
 
-# The golden cases and their settings, as in the golden files' README.
-declare -A settings=(
-  [voice_buffer_steal]='--set|Voice Buffer=2|--set|Steal Notes=on'
-)
+# Each case's settings, from the table in the golden files' README.
+settings_of() {
+  grep -m1 "^| $1 |" "$data/render/README.md" | cut -d'|' -f3 | grep -o '`[^`]*`' | tr -d '`'
+}
 for input in "$data"/render/*.mid; do
   case "$input" in *.expected.mid) continue ;; esac
   name=$(basename "$input" .mid)
-  IFS='|' read -r -a extra <<<"${settings[$name]:-}"
+  extra=()
+  while IFS= read -r setting; do
+    [ -n "$setting" ] && extra+=(--set "$setting")
+  done < <(settings_of "$name")
   if render "$out/$name.mid" "$input" "${extra[@]}" && cmp -s "$out/$name.mid" "$data/render/$name.expected.mid"; then
     echo "same: $name"
   else
