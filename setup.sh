@@ -3,7 +3,8 @@
 #   ./setup.sh demo   runs the bundled host's demonstration (the default)
 #   ./setup.sh test   runs every test: plain, under AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, and the threaded ones under
-#                     ThreadSanitizer
+#                     ThreadSanitizer; then builds the Windows DLLs (32 and 64
+#                     bit) and runs their tests under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,6 +32,53 @@ install_packages() {
   echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo debconf-set-selections
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The Windows build: MinGW-w64 with posix threads, Wine (32 and 64 bit) to
+# run the tests, and the source packages the Windows libraries are built from.
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix dpkg-dev
+  wine wine64 wine32 zip
+)
+
+install_windows_packages() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  local update=0
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+    update=1
+  fi
+  # Source packages: wxWidgets, AGG (inside mapnik), zlib and libpng.
+  if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    $sudo tee /etc/apt/sources.list.d/veltane-src.sources >/dev/null <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    update=1
+  fi
+  local missing=()
+  for p in "${WINDOWS_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] && update=1
+  [ "$update" -eq 1 ] && $sudo apt-get update -qq
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# Builds the Windows libraries (once, into ~/.cache/veltane) and the project
+# for one architecture: build_windows i686|x86_64 DIR
+build_windows() {
+  local arch=$1 dir=$2
+  ./cmake/windows-deps.sh "$arch"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.cmake" >/dev/null
+  cmake --build "$dir" -j"$JOBS"
 }
 
 JOBS=$(nproc)
@@ -61,6 +109,12 @@ case "${1:-demo}" in
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
     build build-tsan -DVELTANE_SANITIZE=thread
     TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks|panel_tests'
+    install_windows_packages
+    build_windows i686 build-win32
+    build_windows x86_64 build-win64
+    run_tests build-win32
+    run_tests build-win64
+    cmake --build build --target dist
     ;;
   *)
     echo "usage: $0 [demo|test]" >&2

@@ -23,6 +23,13 @@ AEffect* createEffect(audioMasterCallback audioMaster, const char* moduleDirecto
   }
 }
 
+#ifdef _WIN32
+// The DLL's export table, with the older name `main` for the same entry,
+// comes from vst/Veltane.def.
+extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
+  return createEffect(audioMaster, moduleDirectory(), moduleName());
+}
+#else
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
   return createEffect(audioMaster, moduleDirectory(), moduleName());
 }
@@ -31,3 +38,4 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 // so the alias gets its symbol name from the assembler label.
 extern "C" AEffect* vstMainAlias(audioMasterCallback audioMaster) __asm__("main")
     __attribute__((alias("VSTPluginMain"), visibility("default")));
+#endif

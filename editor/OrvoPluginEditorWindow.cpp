@@ -11,7 +11,8 @@ OrvoPluginEditorWindow::~OrvoPluginEditorWindow() {
 }
 
 bool OrvoPluginEditorWindow::adopt(NativeWindow hostWindow, WindowOwner* editor) {
-  if (!Create(static_cast<wxNativeContainerWindowId>(hostWindow))) return false;
+  // An X11 window id on Linux, a window handle on Windows.
+  if (!Create(wxNativeContainerWindowId(hostWindow))) return false;
   owner = editor;
   SetId(requestedId);
   SetName("panel");

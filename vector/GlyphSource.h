@@ -2,17 +2,22 @@
 // for the platform with a glyph cache on it. One is made for each rebuild of
 // a title's image and dropped afterwards.
 //
-// On this platform the engine is AGG's FreeType engine; the face is found
-// through fontconfig (see GlyphSource_freetype.cpp). A Windows build puts
-// AGG's Win32 TrueType engine (font_engine_win32_tt_int16, made on the pixel
-// buffer's memory device context, face created by name with the weight) behind
-// the same interface in a GlyphSource_win32.cpp of its own.
+// On Linux the engine is AGG's FreeType engine; the face is found through
+// fontconfig (see GlyphSource_freetype.cpp). On Windows it is the engine on
+// the system's glyph outlines (GlyphOutlineEngine_win32.h), the face created
+// by name with the weight (see GlyphSource_win32.cpp).
 #pragma once
 
 #include <atomic>
 
 #include <agg_font_cache_manager.h>
+#ifdef _WIN32
+#include "vector/GlyphOutlineEngine_win32.h"
+using GlyphEngineBase = GlyphOutlineEngine;
+#else
 #include <agg_font_freetype.h>
+using GlyphEngineBase = agg::font_engine_freetype_int16;
+#endif
 
 class PixelBuffer;
 
@@ -21,9 +26,9 @@ class GlyphSource {
   // The engine, counting the glyphs it is asked to prepare. A character the
   // face has no glyph for is refused rather than drawn as the face's
   // missing-glyph box, so the caller skips it.
-  class Engine : public agg::font_engine_freetype_int16 {
+  class Engine : public GlyphEngineBase {
    public:
-    explicit Engine(unsigned maxFaces) : agg::font_engine_freetype_int16(maxFaces) {}
+    explicit Engine(unsigned maxFaces) : GlyphEngineBase(maxFaces) {}
     bool prepare_glyph(unsigned glyphCode);
   };
   using Cache = agg::font_cache_manager<Engine>;

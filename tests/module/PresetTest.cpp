@@ -45,7 +45,7 @@ TEST(Presets, SwitchingAndOutOfRangeIndexes) {
   host.dispatch(effSetProgram, 0, 42);
   EXPECT_EQ(host.dispatch(effGetProgram), 42);
   EXPECT_EQ(host.programName(), "043 - empty preset");
-  for (VstIntPtr outside : {VstIntPtr{128}, VstIntPtr{-1}, VstIntPtr{1} << 40}) {
+  for (VstIntPtr outside : {VstIntPtr{128}, VstIntPtr{-1}, VstIntPtr{1} << (8 * sizeof(VstIntPtr) - 2)}) {
     host.dispatch(effSetProgram, 0, outside);
     EXPECT_EQ(host.dispatch(effGetProgram), 42);
   }

@@ -1,7 +1,5 @@
 #include "tests/support/TestHost.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -32,18 +30,6 @@ VstMidiEvent toVst(const Midi& midi) {
   event.midiData[1] = static_cast<unsigned char>(midi.data1);
   event.midiData[2] = static_cast<unsigned char>(midi.data2);
   return event;
-}
-
-TestModule::TestModule(const char* path) {
-  handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw std::runtime_error(std::string("cannot load module: ") + dlerror());
-  entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(handle, "VSTPluginMain"));
-  mainEntry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(handle, "main"));
-  if (!entry) throw std::runtime_error("module has no VSTPluginMain");
-}
-
-TestModule::~TestModule() {
-  if (handle) dlclose(handle);
 }
 
 TestHost::TestHost(TestModule& module, bool resume) {
