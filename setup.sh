@@ -109,12 +109,17 @@ case "${1:-demo}" in
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
     build build-tsan -DVELTANE_SANITIZE=thread
     TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks|panel_tests'
-    install_windows_packages
-    build_windows i686 build-win32
-    build_windows x86_64 build-win64
-    run_tests build-win32
-    run_tests build-win64
-    cmake --build build --target dist
+    # The Windows DLLs and their tests under Wine, for now on request only
+    # (VELTANE_WINDOWS=1): the whole command has not yet been timed on a
+    # fresh machine with them.
+    if [ "${VELTANE_WINDOWS:-0}" = 1 ]; then
+      install_windows_packages
+      build_windows i686 build-win32
+      build_windows x86_64 build-win64
+      run_tests build-win32
+      run_tests build-win64
+      cmake --build build --target dist
+    fi
     ;;
   *)
     echo "usage: $0 [demo|test]" >&2

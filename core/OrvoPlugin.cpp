@@ -11,4 +11,10 @@ OrvoPlugin::OrvoPlugin(audioMasterCallback audioMaster, bool& failed, const char
   if (!new (std::nothrow) OrvoPluginEditor(this, moduleDirectory, moduleName)) failed = true;
 }
 
-OrvoPlugin::~OrvoPlugin() = default;
+OrvoPlugin::~OrvoPlugin() {
+  // The editor closes and goes while the plug-in it talks to is still whole;
+  // left to the base, it would go after the plug-in's own parts.
+  AEffEditor* own = getEditor();
+  attachEditor(nullptr, nullptr);
+  delete own;
+}
