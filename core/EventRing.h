@@ -30,19 +30,9 @@ class EventRing {
     return true;
   }
 
-  // The slot the next push would fill, now counted as filled; null when full.
-  VstMidiEvent* claim() {
-    if (count == kCapacity) return nullptr;
-    VstMidiEvent* slot = &slots[writePosition];
-    writePosition = (writePosition + 1) & kMask;
-    ++count;
-    return slot;
-  }
-
   // The oldest event, in place; only while the ring holds at least one event.
   // It stays valid until dropFront().
   VstMidiEvent& front() { return slots[readPosition]; }
-  const VstMidiEvent& front() const { return slots[readPosition]; }
   void dropFront() {
     readPosition = (readPosition + 1) & kMask;
     --count;
@@ -55,16 +45,6 @@ class EventRing {
     --count;
     return event;
   }
-
-  // Empties the ring and starts it again at the first slot, so that the
-  // events pushed next lie in order from slot(0) on.
-  void clear() {
-    readPosition = writePosition = 0;
-    count = 0;
-  }
-  // Slot i from the first; with the ring started at the first slot by
-  // clear(), the i-th event pushed since.
-  VstMidiEvent* slot(int32_t i) { return &slots[i]; }
 
   int32_t size() const { return count; }
   bool empty() const { return count == 0; }
