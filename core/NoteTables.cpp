@@ -126,21 +126,26 @@ void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames)
 }
 
 bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaFrames) {
+  // Published only if the channel had notes, so that the editor is told of
+  // changes alone.
   bool changed = false;
-  published.beginChange();
+  auto change = [&] {
+    if (!changed) published.beginChange();
+    changed = true;
+  };
   soundingUsed.forEach([&](int slot) {
     const NoteSlot note = sounding[slot];
     if (note.channel != channel) return;
+    change();
     pushNoteOffFromTemplate(output, channel, note.note, deltaFrames);
     freeSounding(slot);
-    changed = true;
   });
   sustainedUsed.forEach([&](int slot) {
     if (sustained[slot].channel != channel) return;
+    change();
     freeSustained(slot);
-    changed = true;
   });
-  finishChange();
+  if (changed) finishChange();
   return changed;
 }
 

@@ -53,6 +53,8 @@ class NoteTables {
 
   // The tables as the editor may see them, from any thread.
   bool snapshot(NoteSnapshot& out) const { return published.read(out); }
+  // How many changes have been published; audio thread only.
+  uint32_t changeCount() const { return published.changeCount(); }
 
  private:
   // Orders at rest lie in 0-127, except that the voice which last took a

@@ -15,6 +15,6 @@ OrvoPlugin::~OrvoPlugin() {
   // The editor closes and goes while the plug-in it talks to is still whole;
   // left to the base, it would go after the plug-in's own parts.
   AEffEditor* own = getEditor();
-  attachEditor(nullptr, nullptr);
+  attachEditor(nullptr);
   delete own;
 }

@@ -30,6 +30,8 @@ class PublishedNotes {
     sustainedCount.store(sustained, std::memory_order_release);
   }
   void endChange() { noteLock.store(++writerSequence, std::memory_order_release); }
+  // Grows with every change; the writer's own view.
+  uint32_t changeCount() const { return writerSequence; }
 
   // Any thread. Fills out with a state the tables had between two changes and
   // returns true; returns false, leaving out as it was, if the writer kept

@@ -57,6 +57,7 @@ void VSTPlugin::passAudio(float** inputs, float** outputs, VstInt32 sampleFrames
 
 void VSTPlugin::processMidiQueue() {
   blockTime = 0;
+  const uint32_t noteChanges = notes.changeCount();
   // Nothing is queued for input while the queue is drained, so each event
   // is handled where it lies.
   while (!inputQueue.empty()) {
@@ -65,6 +66,9 @@ void VSTPlugin::processMidiQueue() {
   }
   inputOverflow.drain([this](VstMidiEvent event) { handleEvent(event); });
   endOfBlock();
+  // The editor hears of the note state once a call, and only if it changed:
+  // it reads the published tables whole anyway.
+  if (notes.changeCount() != noteChanges) notifyEditor(kNoteStateIndex);
 }
 
 void VSTPlugin::handleEvent(VstMidiEvent& event) {
@@ -79,13 +83,11 @@ void VSTPlugin::handleEvent(VstMidiEvent& event) {
     case 0x90:
       if (data2 > 0) {
         noteOn(event, presetFlag(&PresetRecord::stealNotes));
-        notifyEditor(kNoteStateIndex);
         return;
       }
       [[fallthrough]];
     case 0x80:
       noteOff(event, sustainOn.load(std::memory_order_relaxed));
-      notifyEditor(kNoteStateIndex);
       return;
     case 0xB0:
       handleController(event, data1, data2);
@@ -115,7 +117,7 @@ void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int 
     // too, so that they neither block later note-ons as repeats nor fill the
     // voice buffer with notes that no longer sound.
     if (controller == kAllNotesOff || controller == kAllSoundOff) {
-      if (notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue, blockTime)) notifyEditor(kNoteStateIndex);
+      notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue, blockTime);
     }
     passThrough(event);
     return;
@@ -129,7 +131,6 @@ void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int 
   setParameter(kSustain, 0.0f);
   releaseSustainedNotes();
   releasePending.store(false, std::memory_order_relaxed);
-  notifyEditor(kNoteStateIndex);
 }
 
 void VSTPlugin::passThrough(const VstMidiEvent& event) {
@@ -143,7 +144,6 @@ void VSTPlugin::endOfBlock() {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);
     releasePending.store(false, std::memory_order_relaxed);
-    notifyEditor(kNoteStateIndex);
   }
   if (presetFlag(&PresetRecord::midiPanic)) {
     releaseSustainedNotes();
@@ -151,7 +151,6 @@ void VSTPlugin::endOfBlock() {
     releasePending.store(false, std::memory_order_relaxed);
     sendMidiPanic();
     setParameter(kMidiPanic, 0.0f);
-    notifyEditor(kNoteStateIndex);
   }
 }
 

@@ -28,19 +28,6 @@ VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster
 
 VSTPlugin::~VSTPlugin() = default;
 
-void VSTPlugin::attachEditor(AEffEditor* newEditor, NoticeListener* listener) {
-  setEditor(newEditor);
-  noticeListener = listener;
-}
-
-void VSTPlugin::notifyEditor(VstInt32 index) {
-  if (noticeListener && !editorMuted.load(std::memory_order_relaxed)) noticeListener->markParameterDirty(index);
-}
-
-void VSTPlugin::postEditorUpdate() {
-  if (noticeListener && !editorMuted.load(std::memory_order_relaxed)) noticeListener->postUpdate();
-}
-
 void VSTPlugin::suspend() {
   sustainOn.store(false, std::memory_order_relaxed);
   learnArmed.store(false, std::memory_order_relaxed);

@@ -9,7 +9,7 @@
 #include "core/EventRing.h"
 #include "core/InputOverflow.h"
 #include "core/NoteTables.h"
-#include "core/NoticeListener.h"
+#include "core/EditorNotices.h"
 #include "core/OutputQueue.h"
 #include "core/PluginIdentity.h"
 #include "core/PresetRecord.h"
@@ -58,8 +58,10 @@ class VSTPlugin : public AudioEffectX {
   VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
   // Called by the editor when it attaches itself; the plug-in owns it from
-  // then on, and sends its notices to the listener while not muted.
-  void attachEditor(AEffEditor* editor, NoticeListener* listener);
+  // then on.
+  void attachEditor(AEffEditor* editor) { setEditor(editor); }
+  // What changed since the editor last looked; raised only while not muted.
+  EditorNotices& notices() { return editorNotices; }
   // The editor stops or starts hearing the core's notices (closed or open).
   void muteNotices(bool muted) { editorMuted.store(muted, std::memory_order_relaxed); }
   bool noticesMuted() const { return editorMuted.load(std::memory_order_relaxed); }
@@ -114,8 +116,12 @@ class VSTPlugin : public AudioEffectX {
   PresetRecord& currentPreset() { return presets[getProgramIndex()]; }
   bool presetFlag(uint8_t PresetRecord::*flag) const { return relaxedLoad(currentPreset().*flag) != 0; }
   void setFlagInAllPresets(uint8_t PresetRecord::*flag, uint8_t value);
-  void notifyEditor(VstInt32 index);
-  void postEditorUpdate();
+  void notifyEditor(VstInt32 index) {
+    if (!editorMuted.load(std::memory_order_relaxed)) editorNotices.mark(index);
+  }
+  void postEditorUpdate() {
+    if (!editorMuted.load(std::memory_order_relaxed)) editorNotices.markAll();
+  }
 
   void handleEvent(VstMidiEvent& event);
   void handleController(const VstMidiEvent& event, int controller, int value);
@@ -136,5 +142,5 @@ class VSTPlugin : public AudioEffectX {
   // before its cause; what the end of a call makes comes last.
   int32_t blockTime = 0;
   ChunkBuffers chunkBuffers;
-  NoticeListener* noticeListener = nullptr;
+  EditorNotices editorNotices;
 };

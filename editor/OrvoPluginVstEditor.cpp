@@ -4,12 +4,12 @@
 #include "editor/OrvoPluginEditorWindow.h"
 #include "editor/Toolkit.h"
 
-OrvoPluginVstEditor::OrvoPluginVstEditor(VSTPlugin* plugin) : AEffEditor(plugin), plugin(plugin) {
-  for (std::atomic<uint8_t>& flag : dirty) flag.store(0, std::memory_order_relaxed);
+OrvoPluginVstEditor::OrvoPluginVstEditor(VSTPlugin* plugin)
+    : AEffEditor(plugin), plugin(plugin), notices(plugin ? &plugin->notices() : &ownNotices) {
   // Before the first open a host that asks is told 289 x 169.
   rect = {0, 0, 169, 289};
   if (plugin) {
-    plugin->attachEditor(this, this);
+    plugin->attachEditor(this);
     plugin->muteNotices(true);
   }
 }
@@ -25,9 +25,9 @@ void OrvoPluginVstEditor::idle() {
   ToolkitErrorScope errors;
   serviceToolkitEvents();
   // A full refresh makes single notices of the same idle redundant.
-  if (updatePending.exchange(0, std::memory_order_relaxed)) {
+  if (notices->takeAll()) {
     update();
-  } else if (dirtyAny.exchange(0, std::memory_order_relaxed)) {
+  } else if (notices->takeAny()) {
     flushDirtyParameters();
   }
   if (notifyPending.exchange(0, std::memory_order_relaxed)) notifyPanel();
@@ -35,30 +35,24 @@ void OrvoPluginVstEditor::idle() {
 
 void OrvoPluginVstEditor::update() {
   if (!isOpen || !panel) return;
-  for (std::atomic<uint8_t>& flag : dirty) flag.store(0, std::memory_order_relaxed);
+  notices->clearAll();
   panel->parameterChanged(kAllParameters);
 }
 
-void OrvoPluginVstEditor::postUpdate() { updatePending.store(1, std::memory_order_relaxed); }
+void OrvoPluginVstEditor::postUpdate() { notices->markAll(); }
 
 void OrvoPluginVstEditor::flushDirtyParameters() {
   if (!isOpen || !panel) return;
   for (int index = 0; index < kDirtyCount; ++index) {
-    if (dirty[index].exchange(0, std::memory_order_relaxed)) panel->parameterChanged(index);
+    if (notices->take(index)) panel->parameterChanged(index);
   }
 }
 
-void OrvoPluginVstEditor::markParameterDirty(int index) {
-  if (index < 0 || index >= kDirtyCount) return;
-  // Called for every note event: a flag already raised is left untouched,
-  // which keeps the cache line shared with the GUI thread unwritten.
-  if (!dirty[index].load(std::memory_order_relaxed)) dirty[index].store(1, std::memory_order_relaxed);
-  if (!dirtyAny.load(std::memory_order_relaxed)) dirtyAny.store(1, std::memory_order_relaxed);
-}
+void OrvoPluginVstEditor::markParameterDirty(int index) { notices->mark(index); }
 
 void OrvoPluginVstEditor::updateParameter(int index) {
   if (!isOpen || !panel || index < 0 || index >= kDirtyCount) return;
-  dirty[index].store(0, std::memory_order_relaxed);
+  notices->take(index);
   panel->parameterChanged(index);
 }
 

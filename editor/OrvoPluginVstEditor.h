@@ -1,14 +1,13 @@
 // The generic editor bridge: keeps the rectangle the host asks for and hands
 // the plug-in core's change notices to the panel on the host's idle calls.
 //
-// The core may post notices from any thread, the audio thread included: they
-// only set flags. The flags are read and cleared on the GUI thread in idle().
+// The notices are flags the core keeps and raises from any thread, the audio
+// thread included; they are read and cleared here, on the GUI thread, in
+// idle().
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-
-#include "core/NoticeListener.h"
+#include "core/EditorNotices.h"
 #include "editor/EditorPanel.h"
 #include "editor/WindowOwner.h"
 #include "vst/AEffEditor.h"
@@ -16,9 +15,9 @@
 class OrvoPluginEditorWindow;
 class VSTPlugin;
 
-class OrvoPluginVstEditor : public AEffEditor, public NoticeListener, public WindowOwner {
+class OrvoPluginVstEditor : public AEffEditor, public WindowOwner {
  public:
-  static constexpr int kDirtyCount = 140;
+  static constexpr int kDirtyCount = EditorNotices::kCount;
   static constexpr int kAllParameters = -1;
 
   explicit OrvoPluginVstEditor(VSTPlugin* plugin);
@@ -36,7 +35,7 @@ class OrvoPluginVstEditor : public AEffEditor, public NoticeListener, public Win
   // Hands the flagged parameters to the panel in ascending order, if open.
   virtual void flushDirtyParameters();
   // Flags one parameter for the next idle; any thread, open or closed.
-  void markParameterDirty(int index) override;
+  void markParameterDirty(int index);
   // Hands one parameter to the panel at once, if open.
   virtual void updateParameter(int index);
   virtual void notifyPanel();
@@ -66,13 +65,13 @@ class OrvoPluginVstEditor : public AEffEditor, public NoticeListener, public Win
   // The first step of every close: no more notices from the core.
   void endNotices();
 
-  std::atomic<int> dirtyAny{0};
   std::atomic<int> notifyPending{0};
   bool isOpen = false;
   void* parentWindow = nullptr;
   VSTPlugin* plugin;
-  std::atomic<int> updatePending{0};
-  std::atomic<uint8_t> dirty[kDirtyCount];
+  // The plug-in's notices, or a set of the editor's own without a plug-in.
+  EditorNotices* notices;
+  EditorNotices ownNotices;
   OrvoPluginEditorWindow* window = nullptr;
   EditorPanel* panel = nullptr;
   ERect rect;

@@ -18,20 +18,12 @@ class RecordingPanel : public EditorPanel {
   int notifies = 0;
 };
 
-// An editor that records every notice as the core sends it, then keeps the
-// bridge's own bookkeeping.
+// An editor that can be opened on a recording panel without a window, and
+// that tells which notices the core has raised since it last looked.
 class RecordingEditor : public OrvoPluginVstEditor {
  public:
   explicit RecordingEditor(VSTPlugin* plugin) : OrvoPluginVstEditor(plugin) {}
 
-  void markParameterDirty(int index) override {
-    if (recording) notices.push_back(std::to_string(index));
-    OrvoPluginVstEditor::markParameterDirty(index);
-  }
-  void postUpdate() override {
-    if (recording) notices.push_back("update");
-    OrvoPluginVstEditor::postUpdate();
-  }
   // Opens without a window: the panel is attached and notices start.
   void openWithPanel(EditorPanel* p) {
     setPanel(p);
@@ -42,10 +34,16 @@ class RecordingEditor : public OrvoPluginVstEditor {
     setPanel(nullptr);
   }
 
-  std::vector<std::string> notices;
-  // Recording is for one thread only; tests that post notices from several
-  // threads switch it off.
-  bool recording = true;
+  // The raised notices, taken as an idle call would take them: "update" for
+  // a full refresh, then each flagged index in ascending order.
+  std::vector<std::string> takeNotices() {
+    std::vector<std::string> raised;
+    if (notices->takeAll()) raised.push_back("update");
+    notices->takeAny();
+    for (int index = 0; index < kDirtyCount; ++index)
+      if (notices->take(index)) raised.push_back(std::to_string(index));
+    return raised;
+  }
 };
 
 class CorePlugin {
@@ -58,7 +56,7 @@ class CorePlugin {
 
   // processEvents with these events, then processReplacing; returns the output.
   std::vector<Midi> run(const std::vector<Midi>& events);
-  void clearNotices() { editor->notices.clear(); }
+  void clearNotices() { editor->takeNotices(); }
 
   std::vector<Midi> output;
 

@@ -53,7 +53,6 @@ std::vector<Midi> busyBlock(int round) {
 TEST(SharedState, AudioGuiAndLearnThreadsTogether) {
   CorePlugin core;
   ReadingPanel panel(core.plugin);
-  core.editor->recording = false;
   core.plugin->resume();
   core.plugin->setParameter(kStealNotes, 1.0f);
   core.plugin->setParameter(kVoiceBuffer, 16 * kVoiceBufferStep);

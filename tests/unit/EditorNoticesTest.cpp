@@ -1,5 +1,5 @@
-// The core's notices to the editor, their order, the editor's mute, and how
-// the bridge hands them to the panel on idle.
+// The notices the core raises for the editor, the editor's mute, and how the
+// bridge hands them to the panel on idle.
 #include <gtest/gtest.h>
 
 #include "core/Parameters.h"
@@ -26,16 +26,17 @@ TEST(EditorMute, NoNoticesBeforeResumeOrOpen) {
   core.plugin->setParameter(kDisable, 1.0f);
   core.plugin->setProgram(2);
   core.run({{0x90, 60, 100}});
-  EXPECT_TRUE(core.editor->notices.empty());
+  EXPECT_EQ(core.editor->takeNotices(), Notices{});
 
   core.plugin->resume();
   EXPECT_FALSE(core.plugin->noticesMuted());
   core.plugin->setParameter(kDisable, 0.0f);
-  EXPECT_EQ(core.editor->notices, Notices{"2"});
+  EXPECT_EQ(core.editor->takeNotices(), Notices{"2"});
 
   core.plugin->suspend();
   core.plugin->setParameter(kDisable, 1.0f);
-  EXPECT_EQ(core.editor->notices, Notices{"2"});
+  core.run({{0x90, 61, 100}});
+  EXPECT_EQ(core.editor->takeNotices(), Notices{});
 }
 
 TEST(EditorMute, CloseMutesAndOpenUnmutes) {
@@ -46,23 +47,41 @@ TEST(EditorMute, CloseMutesAndOpenUnmutes) {
   core.editor->closePanel();
   EXPECT_TRUE(core.plugin->noticesMuted());
   core.plugin->setParameter(kStealNotes, 1.0f);
-  EXPECT_TRUE(core.editor->notices.empty() || core.editor->notices == Notices{"update"});
+  // Only the refresh that the open asked for is still raised.
+  EXPECT_EQ(core.editor->takeNotices(), Notices{"update"});
 }
 
-TEST_F(EditorNotices, PedalCycleNoticesInTheOrderTheEngineMakesThem) {
-  core.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}});
-  EXPECT_EQ(core.editor->notices, (Notices{"1", "12", "12"}));
-  core.clearNotices();
-  core.run({{0xB0, 64, 0}});
-  EXPECT_EQ(core.editor->notices, (Notices{"1", "12"}));
+// The note state (index 12) is raised once a processing call, and only when
+// the call changed the tables; the pedal's parameter (1) whenever it is set.
+TEST_F(EditorNotices, NoteStateIsRaisedOnlyByCallsThatChangeTheTables) {
+  struct Case {
+    const char* what;
+    std::vector<Midi> events;
+    Notices raised;
+  };
+  const Case cases[] = {
+      {"pedal down, a note struck and let go", {{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}, {"1", "12"}},
+      {"a controller passing through", {{0xB0, 7, 100}}, {}},
+      {"a note-off of a note not sounding", {{0x80, 70, 0}}, {}},
+      {"pedal up, releasing the held note", {{0xB0, 64, 0}}, {"1", "12"}},
+      {"pedal up again, nothing held", {{0xB0, 64, 0}}, {"1"}},
+      {"a note struck", {{0x90, 62, 100}}, {"12"}},
+      {"All Notes Off on another channel", {{0xB3, 123, 0}}, {}},
+      {"All Notes Off on its channel", {{0xB0, 123, 0}}, {"12"}},
+  };
+  for (const Case& c : cases) {
+    core.run(c.events);
+    EXPECT_EQ(core.editor->takeNotices(), c.raised) << c.what;
+  }
 }
 
 TEST_F(EditorNotices, EndOfBlockReleaseAndPanicNotices) {
+  core.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}});
   core.plugin->requestRelease();
   core.plugin->setParameter(kMidiPanic, 1.0f);
   core.clearNotices();
   core.run({});
-  EXPECT_EQ(core.editor->notices, (Notices{"1", "12", "1", "4", "12"}));
+  EXPECT_EQ(core.editor->takeNotices(), (Notices{"1", "4", "12"}));
 }
 
 TEST_F(EditorNotices, EveryParameterNotifiesItsOwnIndexEvenWithoutChange) {
@@ -70,19 +89,22 @@ TEST_F(EditorNotices, EveryParameterNotifiesItsOwnIndexEvenWithoutChange) {
   core.plugin->setParameter(kParameterCount, 1.0f);  // outside the table: nobody hears of it
   Notices expected;
   for (int index = 0; index < kParameterCount; ++index) expected.push_back(std::to_string(index));
-  EXPECT_EQ(core.editor->notices, expected);
+  EXPECT_EQ(core.editor->takeNotices(), expected);
 }
 
 TEST_F(EditorNotices, ProgramSwitchRenameAndChunkPostAFullRefresh) {
   core.plugin->setProgram(4);
+  EXPECT_EQ(core.editor->takeNotices(), Notices{"update"});
   char name[] = "Verse";
   core.plugin->setProgramName(name);
+  EXPECT_EQ(core.editor->takeNotices(), Notices{"update"});
   void* data = nullptr;
   const VstInt32 size = core.plugin->getChunk(&data, true);
   std::vector<unsigned char> copy(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
   core.plugin->setChunk(copy.data(), size, true);
+  EXPECT_EQ(core.editor->takeNotices(), Notices{"update"});
   core.plugin->setProgram(400);  // refused: no notice
-  EXPECT_EQ(core.editor->notices, (Notices{"update", "update", "update"}));
+  EXPECT_EQ(core.editor->takeNotices(), Notices{});
 }
 
 TEST_F(EditorNotices, IdleFlushesEachDirtyIndexOnceInAscendingOrder) {
