@@ -96,6 +96,10 @@ run_tests() {  # run_tests DIR [ctest options...]
   (cd "$dir" && ctest --output-on-failure -j"$JOBS" "$@")
 }
 
+stage() {  # stage NAME: marks the start of a stage with the time taken so far
+  echo "== $1 (at ${SECONDS}s)"
+}
+
 install_packages
 case "${1:-demo}" in
   demo)
@@ -103,23 +107,28 @@ case "${1:-demo}" in
     ./build/host/veltane-host
     ;;
   test)
+    stage "plain build and tests"
     build build
     run_tests build
+    stage "AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DVELTANE_SANITIZE=address,undefined
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
+    stage "ThreadSanitizer"
     build build-tsan -DVELTANE_SANITIZE=thread
     TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks|panel_tests'
-    # The Windows DLLs and their tests under Wine, for now on request only
-    # (VELTANE_WINDOWS=1): the whole command has not yet been timed on a
-    # fresh machine with them.
-    if [ "${VELTANE_WINDOWS:-0}" = 1 ]; then
+    # The Windows DLLs and their tests under Wine; VELTANE_WINDOWS=0 leaves
+    # them out for a quicker Linux-only run.
+    if [ "${VELTANE_WINDOWS:-1}" != 0 ]; then
+      stage "Windows: packages and libraries"
       install_windows_packages
       build_windows i686 build-win32
       build_windows x86_64 build-win64
+      stage "Windows: tests under Wine"
       run_tests build-win32
       run_tests build-win64
       cmake --build build --target dist
     fi
+    stage "done"
     ;;
   *)
     echo "usage: $0 [demo|test]" >&2
