@@ -115,7 +115,7 @@ case "${1:-demo}" in
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
     stage "ThreadSanitizer"
     build build-tsan -DVELTANE_SANITIZE=thread
-    TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -R 'SharedState|Engine|Entry|Chunks|panel_tests'
+    TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -L tsan
     # The Windows DLLs and their tests under Wine; VELTANE_WINDOWS=0 leaves
     # them out for a quicker Linux-only run.
     if [ "${VELTANE_WINDOWS:-1}" != 0 ]; then

@@ -1,9 +1,8 @@
 #include "bench/BenchHost.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr,
                                         float) {
@@ -42,12 +41,13 @@ BenchModule& BenchModule::instance() {
 }
 
 BenchModule::BenchModule() {
-  handle = dlopen(VELTANE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    std::fprintf(stderr, "cannot load %s: %s\n", VELTANE_MODULE_PATH, dlerror());
+  try {
+    module = std::make_unique<PluginModule>(VELTANE_MODULE_PATH);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     std::exit(1);
   }
-  entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(handle, "VSTPluginMain"));
+  entry = module->entryNamed("VSTPluginMain");
   if (!entry) {
     std::fprintf(stderr, "%s exports no VSTPluginMain\n", VELTANE_MODULE_PATH);
     std::exit(1);

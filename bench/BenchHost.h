@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "bench/EventBlocks.h"
+#include "host/plugin/PluginModule.h"
 #include "vst/VstAbi.h"
 
 constexpr int kBlockFrames = 64;
@@ -35,7 +37,7 @@ class BenchModule {
 
  private:
   BenchModule();
-  void* handle = nullptr;
+  std::unique_ptr<PluginModule> module;
   AEffect* (*entry)(audioMasterCallback) = nullptr;
 };
 

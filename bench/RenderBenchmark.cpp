@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/HostedPlugin.h"
-#include "host/MidiRenderer.h"
-#include "host/PluginModule.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/render/MidiRenderer.h"
+#include "host/plugin/PluginModule.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 

@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 
 #include "controls/ControlFont.h"
-#include "controls/RoundNearest.h"
+#include "core/RoundNearest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "controls/FocusReturn.h"
-#include "controls/RoundNearest.h"
+#include "core/RoundNearest.h"
 #include "controls/ControlFont.h"
 
 wxBEGIN_EVENT_TABLE(wxValueControlSimple, wxControl)

@@ -13,12 +13,13 @@
 #include <bitset>
 #include <cstdint>
 
+#include "core/MidiEvent.h"
 #include "vst/VstAbi.h"
 
 class InputOverflow {
  public:
-  static constexpr int kChannels = 16;
-  static constexpr int kKeys = 128;
+  static constexpr int kChannels = kMidiChannels;
+  static constexpr int kKeys = kMidiKeys;
 
   // Takes one MIDI event that found the queue full; pedalController is the
   // current pedal's controller number.

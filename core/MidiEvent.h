@@ -6,6 +6,10 @@
 
 #include "vst/VstAbi.h"
 
+// MIDI's channels, and its keys on each.
+inline constexpr int kMidiChannels = 16;
+inline constexpr int kMidiKeys = 128;
+
 inline constexpr VstMidiEvent kTemplateEvent{kVstMidiType, 24, 0, 0, 0, 0, {0, 0, 0, 0}, 0, 0, 0, 0};
 
 // Makes an event from the template where it is to stay. The template is

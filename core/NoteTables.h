@@ -12,8 +12,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/MidiEvent.h"
 #include "core/NoteSlot.h"
 #include "core/OutputQueue.h"
+#include "core/Parameters.h"
 #include "core/PublishedNotes.h"
 #include "core/SlotSet.h"
 #include "core/StealRanking.h"
@@ -21,7 +23,7 @@
 
 class NoteTables {
  public:
-  static constexpr int kSlotCount = 128;
+  static constexpr int kSlotCount = kMaxVoices;
 
   NoteTables();
 
@@ -78,8 +80,8 @@ class NoteTables {
   int32_t soundingTotal = 0;
   int32_t sustainedTotal = 0;
 
-  int8_t soundingSlotOf[16][128];
-  int8_t sustainedSlotOf[16][128];
+  int8_t soundingSlotOf[kMidiChannels][kMidiKeys];
+  int8_t sustainedSlotOf[kMidiChannels][kMidiKeys];
   SlotSet soundingUsed;
   SlotSet sustainedUsed;
   StealRanking ranking;

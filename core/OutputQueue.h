@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "core/EventRing.h"
+#include "core/MidiEvent.h"
+#include "core/Parameters.h"
 #include "vst/VstAbi.h"
 
 class OutputQueue {
@@ -22,8 +24,8 @@ class OutputQueue {
   //     (covered above), the last pedal message and All Notes Off or All
   //     Sound Off on each channel;
   //   - the panic, 2 events on each of 16 channels.
-  static constexpr int32_t kSoundingLimit = 128;
-  static constexpr int32_t kFoldedPassThrough = 1 + 16;
+  static constexpr int32_t kSoundingLimit = kMaxVoices;
+  static constexpr int32_t kFoldedPassThrough = 1 + kMidiChannels;
   static constexpr int32_t kPanicEvents = 32;
   static constexpr int32_t kCapacity =
       2 * EventRing::kCapacity + kSoundingLimit + kFoldedPassThrough + kPanicEvents;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/RoundNearest.h"
+
 namespace {
 
 const char* const kNames[kParameterCount] = {
@@ -18,10 +20,9 @@ const char* parameterName(int32_t index) {
 int32_t roundScaled(float value, float scale) {
   const float scaled = value * scale;  // single precision, as the value arrived
   if (std::isnan(scaled)) return 0;
-  // The bias only matters for a product of exactly one half, which it lifts
-  // just above the tie so that it rounds up; it needs more than single precision.
-  const double biased = static_cast<double>(scaled) + 8.326e-17;
-  if (biased >= 2147483647.0) return INT32_MAX;
-  if (biased <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(std::nearbyint(biased));
+  // Rounded in double precision: the rule's bias is far below a float's step.
+  const double rounded = roundNearestValue(static_cast<double>(scaled));
+  if (rounded >= 2147483647.0) return INT32_MAX;
+  if (rounded <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(rounded);
 }

@@ -23,7 +23,10 @@ enum ParameterIndex : int32_t {
 // The editor's notice index for a change of the sounding or held notes.
 constexpr int32_t kNoteStateIndex = 12;
 
-// 1/127 and 1/128 in single precision: integer value back to normalised value.
+// The CC number and the voice buffer as normalised values: scaled by 127 and
+// 128 on the way in, by 1/127 and 1/128 in single precision on the way out.
+constexpr float kCcNumberScale = 127.0f;
+constexpr float kVoiceBufferScale = 128.0f;
 constexpr float kCcNumberStep = 0.007874016f;
 constexpr float kVoiceBufferStep = 0.0078125f;
 
@@ -40,3 +43,12 @@ inline bool isOn(float value) { return value >= 1e-10f; }
 // single precision, plus 8.326e-17, rounded to nearest with ties to even.
 // A value that is not a number counts as 0; results saturate at the int32 range.
 int32_t roundScaled(float value, float scale);
+
+// The CC number a normalised value stands for; not clamped: a number above
+// 127 simply never matches a controller.
+inline int32_t ccNumberOf(float value) { return roundScaled(value, kCcNumberScale); }
+// The voice buffer a normalised value stands for, clamped to 1..128.
+inline int32_t voiceBufferOf(float value) {
+  const int32_t voices = roundScaled(value, kVoiceBufferScale);
+  return voices < kMinVoices ? kMinVoices : voices > kMaxVoices ? kMaxVoices : voices;
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Parameters.h"
 #include "core/Relaxed.h"
 
 PresetRecord defaultPreset(int index) {
@@ -11,7 +12,7 @@ PresetRecord defaultPreset(int index) {
   record.tag = kPresetTag;
   std::snprintf(record.name, sizeof(record.name), "%03d - empty preset", index + 1);
   record.ccNumber = 64;
-  record.voiceBuffer = 128;
+  record.voiceBuffer = kMaxVoices;
   record.sustainOffOnPresetChange = 1;
   record.pianoDisplay = 1;
   return record;

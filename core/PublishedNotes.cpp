@@ -11,7 +11,7 @@ bool PublishedNotes::read(NoteSnapshot& out) const {
     const uint32_t before = noteLock.load(std::memory_order_acquire);
     if (before & 1u) continue;
     NoteSnapshot copy;
-    for (int i = 0; i < 128; ++i) copy.notes[i] = notes[i].load(std::memory_order_acquire);
+    for (int i = 0; i < kMaxVoices; ++i) copy.notes[i] = notes[i].load(std::memory_order_acquire);
     copy.soundingCount = soundingCount.load(std::memory_order_acquire);
     copy.sustainedCount = sustainedCount.load(std::memory_order_acquire);
     if (noteLock.load(std::memory_order_relaxed) == before) {

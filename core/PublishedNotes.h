@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/Parameters.h"
+
 struct NoteSnapshot {
-  int8_t notes[128];  // note number per sounding slot, -1 for a free slot
+  int8_t notes[kMaxVoices];  // note number per sounding slot, -1 for a free slot
   int32_t soundingCount;
   int32_t sustainedCount;
 };
@@ -42,7 +44,7 @@ class PublishedNotes {
   // The sequence counter: odd while the audio thread is changing the tables.
   std::atomic<uint32_t> noteLock{0};
   uint32_t writerSequence = 0;  // the audio thread's own copy of the counter
-  std::atomic<int8_t> notes[128];
+  std::atomic<int8_t> notes[kMaxVoices];
   std::atomic<int32_t> soundingCount{0};
   std::atomic<int32_t> sustainedCount{0};
 };

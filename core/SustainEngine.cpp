@@ -155,7 +155,7 @@ void VSTPlugin::endOfBlock() {
 }
 
 void VSTPlugin::sendMidiPanic() {
-  for (int channel = 0; channel < 16; ++channel) {
+  for (int channel = 0; channel < kMidiChannels; ++channel) {
     if (VstMidiEvent* event = outputQueue.claim())
       writeTemplateEvent(*event, 0xB0 + channel, kAllNotesOff, 0, blockTime);
     if (VstMidiEvent* event = outputQueue.claim()) writeTemplateEvent(*event, 0xE0 + channel, 0, 64, blockTime);

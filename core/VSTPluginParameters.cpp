@@ -39,8 +39,7 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
   const uint8_t on = isOn(value) ? 1 : 0;
   switch (index) {
     case kCcNumber:
-      // Not clamped: a number above 127 simply never matches a controller.
-      relaxedStore(preset.ccNumber, roundScaled(value, 127.0f));
+      relaxedStore(preset.ccNumber, ccNumberOf(value));
       break;
     case kSustain:
       // Switching sustain off from outside (host automation, the editor)
@@ -77,7 +76,7 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
       setFlagInAllPresets(&PresetRecord::pianoDisplay, on);
       break;
     case kVoiceBuffer:
-      relaxedStore(preset.voiceBuffer, std::clamp(roundScaled(value, 128.0f), kMinVoices, kMaxVoices));
+      relaxedStore(preset.voiceBuffer, voiceBufferOf(value));
       break;
     case kRestrike:
       relaxedStore(preset.restrike, on);

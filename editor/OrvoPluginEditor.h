@@ -6,6 +6,7 @@
 
 #include "Data/id.h"
 #include "controls/FocusReturn.h"
+#include "editor/EditorSizes.h"
 #include "editor/HostKind.h"
 #include "editor/NativeWindows.h"
 #include "editor/OrvoPluginVstEditor.h"
@@ -14,9 +15,6 @@ class OrvoPluginPanel;
 
 class OrvoPluginEditor : public OrvoPluginVstEditor, public FocusReturn {
  public:
-  static constexpr int kNarrowWidth = 290;
-  static constexpr int kNarrowHeight = 170;
-
   // The module's directory and name are accepted for the toolkit's sake and not used.
   OrvoPluginEditor(VSTPlugin* plugin, const char* moduleDirectory, const char* moduleName);
   // Closes the editor first if the host deletes the plug-in while it is open.

@@ -4,6 +4,7 @@
 #include "controls/wxPianoSimple.h"
 #include "controls/wxToggleSimple.h"
 #include "controls/wxValueControlSimple.h"
+#include "core/Parameters.h"
 #include "core/VSTPlugin.h"
 #include "editor/OrvoPluginEditor.h"
 #include "vector/TextPanel.h"
@@ -106,7 +107,7 @@ void OrvoPluginPanel::buildControls() {
   ccNumberControl = new wxValueControlSimple(this, ownerEditor->ids.next(), 0, 0, 127, kWhite, kBlack, kWhite,
                                              wxPoint(45, 72), wxSize(30, 18), wxBORDER_NONE, wxDefaultValidator,
                                              "CC Number", ownerEditor, false);
-  voiceBufferControl = new wxValueControlSimple(this, ownerEditor->ids.next(), 128, 1, 128, kWhite, kBlack, kWhite,
+  voiceBufferControl = new wxValueControlSimple(this, ownerEditor->ids.next(), kMaxVoices, kMinVoices, kMaxVoices, kWhite, kBlack, kWhite,
                                                 wxPoint(187, 72), wxSize(30, 18), wxBORDER_NONE,
                                                 wxDefaultValidator, "Voice Buffer", ownerEditor, false);
   for (wxValueControlSimple* control : {ccNumberControl, voiceBufferControl}) {

@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "core/LearnIndicator.h"
+#include "editor/EditorSizes.h"
 #include "editor/OrvoPluginVstPanel.h"
 
 class MidiLearnThread;
@@ -25,12 +26,6 @@ class wxValueControlSimple;
 
 class OrvoPluginPanel : public OrvoPluginVstPanel, public LearnIndicator {
  public:
-  // The panel's surface and the sizes of its two arrangements.
-  static constexpr int kNarrowWidth = 290;
-  static constexpr int kNarrowHeight = 170;
-  static constexpr int kWideExtraWidth = 112;
-  static constexpr int kWideExtraHeight = 20;
-
   // Registers with the editor; creates no window yet.
   explicit OrvoPluginPanel(OrvoPluginEditor* editor);
   // Stops a running learn first.

@@ -83,7 +83,7 @@ void OrvoPluginPanel::parameterChanged(int index) {
   auto on = [this](int i) { return isOn(plugin->getParameter(i)); };
   switch (index) {
     case kCcNumber:
-      ccNumberControl->SetValue(roundScaled(plugin->getParameter(kCcNumber), 127.0f));
+      ccNumberControl->SetValue(ccNumberOf(plugin->getParameter(kCcNumber)));
       break;
     case kSustain:
       piano->SetSustainState(on(kSustain));
@@ -111,7 +111,7 @@ void OrvoPluginPanel::parameterChanged(int index) {
       pianoRefresh();
       break;
     case kVoiceBuffer:
-      voiceBufferControl->SetValue(roundScaled(plugin->getParameter(kVoiceBuffer), 128.0f));
+      voiceBufferControl->SetValue(voiceBufferOf(plugin->getParameter(kVoiceBuffer)));
       break;
     case -1:
       fullRefresh();
@@ -147,7 +147,7 @@ void OrvoPluginPanel::pianoRefresh() {
   // The piano and the counts show one state the engine really had.
   NoteSnapshot view;
   const bool fresh = plugin->snapshotNotes(view);
-  if (fresh && piano->KeysShown()) piano->ShowNotes(view.notes, view.soundingCount, 128);
+  if (fresh && piano->KeysShown()) piano->ShowNotes(view.notes, view.soundingCount, kMaxVoices);
   piano->SetSustainState(isOn(plugin->getParameter(kSustain)));
   if (fresh) {
     shownSoundingCount = view.soundingCount;
@@ -166,8 +166,8 @@ void OrvoPluginPanel::fullRefresh() {
   invertButton->SetValue(isOn(plugin->getParameter(kInvertPedal)));
   killButton->SetValue(isOn(plugin->getParameter(kStealNotes)));
   thruButton->SetValue(isOn(plugin->getParameter(kMidiThrough)));
-  ccNumberControl->SetValue(roundScaled(plugin->getParameter(kCcNumber), 127.0f));
-  voiceBufferControl->SetValue(roundScaled(plugin->getParameter(kVoiceBuffer), 128.0f));
+  ccNumberControl->SetValue(ccNumberOf(plugin->getParameter(kCcNumber)));
+  voiceBufferControl->SetValue(voiceBufferOf(plugin->getParameter(kVoiceBuffer)));
   sustainButton->SetValue(isOn(plugin->getParameter(kDisable)));
 
   pianoRefresh();
@@ -188,7 +188,7 @@ void OrvoPluginPanel::applyPianoLayout(bool shown) {
       height = kNarrowHeight + kWideExtraHeight;
       SetSize(wxSize(width, height));
       ownerEditor->setSize(width, height);
-    } else if (width < 300) {
+    } else if (width < kBetweenArrangements) {
       width = ownerEditor->width + kWideExtraWidth;
       height = ownerEditor->height + kWideExtraHeight;
       SetSize(wxSize(width, height));
@@ -216,7 +216,7 @@ void OrvoPluginPanel::applyPianoLayout(bool shown) {
       height = kNarrowHeight;
       SetSize(wxSize(width, height));
       ownerEditor->setSize(width, height);
-    } else if (width > 300) {
+    } else if (width > kBetweenArrangements) {
       width = ownerEditor->width - kWideExtraWidth;
       height = ownerEditor->height - kWideExtraHeight;
       SetSize(wxSize(width, height));

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "controls/Gallery.h"
+#include "tests/controls/Gallery.h"
 
 class GalleryApp : public wxApp {
  public:

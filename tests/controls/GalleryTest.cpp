@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "controls/Gallery.h"
+#include "tests/controls/Gallery.h"
 
 namespace {
 

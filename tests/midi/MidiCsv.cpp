@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/SmfBytes.h"
+
 namespace MidiCsv {
 
 namespace {
@@ -88,14 +90,6 @@ const std::map<std::string, uint8_t>& channelKinds() {
   return kinds;
 }
 
-MidiFileEvent meta(uint8_t type, std::vector<uint8_t> payload) {
-  MidiFileEvent event;
-  event.status = MidiFileEvent::kMeta;
-  event.metaType = type;
-  event.payload = std::move(payload);
-  return event;
-}
-
 // The event of a record within a track, its tick left to the caller.
 MidiFileEvent event(const std::string& type, const std::vector<std::string>& f) {
   if (const auto kind = channelKinds().find(type); kind != channelKinds().end()) {
@@ -113,31 +107,31 @@ MidiFileEvent event(const std::string& type, const std::vector<std::string>& f) 
   }
   if (const auto text = textTypes().find(type); text != textTypes().end()) {
     if (f.size() < 4) throw std::runtime_error("a text field is missing");
-    return meta(text->second, std::vector<uint8_t>(f[3].begin(), f[3].end()));
+    return SmfBytes::meta(0, text->second, std::vector<uint8_t>(f[3].begin(), f[3].end()));
   }
   if (type == "Sequence_number") {
     const long value = number(f, 3);
-    return meta(0x00, {byte(value >> 8), byte(value)});
+    return SmfBytes::meta(0, 0x00, {byte(value >> 8), byte(value)});
   }
-  if (type == "Channel_prefix") return meta(0x20, {byte(number(f, 3))});
-  if (type == "MIDI_port") return meta(0x21, {byte(number(f, 3))});
+  if (type == "Channel_prefix") return SmfBytes::meta(0, 0x20, {byte(number(f, 3))});
+  if (type == "MIDI_port") return SmfBytes::meta(0, 0x21, {byte(number(f, 3))});
   if (type == "Tempo") {
     const long value = number(f, 3);
-    return meta(0x51, {byte(value >> 16), byte(value >> 8), byte(value)});
+    return SmfBytes::meta(0, 0x51, {byte(value >> 16), byte(value >> 8), byte(value)});
   }
   if (type == "SMPTE_offset") {
-    return meta(0x54, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6)),
+    return SmfBytes::meta(0, 0x54, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6)),
                        byte(number(f, 7))});
   }
   if (type == "Time_signature") {
-    return meta(0x58, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6))});
+    return SmfBytes::meta(0, 0x58, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6))});
   }
   if (type == "Key_signature") {
     if (f.size() < 5) throw std::runtime_error("the mode is missing");
-    return meta(0x59, {byte(number(f, 3)), byte(f[4] == "minor" ? 1 : 0)});
+    return SmfBytes::meta(0, 0x59, {byte(number(f, 3)), byte(f[4] == "minor" ? 1 : 0)});
   }
-  if (type == "Sequencer_specific") return meta(0x7F, counted(f, 3));
-  if (type == "Unknown_meta_event") return meta(byte(number(f, 3)), counted(f, 4));
+  if (type == "Sequencer_specific") return SmfBytes::meta(0, 0x7F, counted(f, 3));
+  if (type == "Unknown_meta_event") return SmfBytes::meta(0, byte(number(f, 3)), counted(f, 4));
   if (type == "System_exclusive" || type == "System_exclusive_packet") {
     MidiFileEvent event;
     event.status = type == "System_exclusive" ? MidiFileEvent::kSysEx : MidiFileEvent::kSysExEscape;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SmfBytes.h"
+#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileError.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"

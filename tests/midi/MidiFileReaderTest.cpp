@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SmfBytes.h"
+#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileError.h"
 
 namespace {

@@ -5,30 +5,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "SmfBytes.h"
+#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileReader.h"
 
 namespace {
 
 using SmfBytes::Bytes;
-
-MidiFileEvent channel(int64_t tick, uint8_t status, uint8_t d1, uint8_t d2 = 0) {
-  MidiFileEvent event;
-  event.tick = tick;
-  event.status = status;
-  event.data[0] = d1;
-  event.data[1] = d2;
-  return event;
-}
-
-MidiFileEvent meta(int64_t tick, uint8_t type, Bytes payload) {
-  MidiFileEvent event;
-  event.tick = tick;
-  event.status = MidiFileEvent::kMeta;
-  event.metaType = type;
-  event.payload = std::move(payload);
-  return event;
-}
+using SmfBytes::channel;
+using SmfBytes::meta;
 
 MidiFile oneTrack(std::vector<MidiFileEvent> events, int64_t endTick = 0) {
   MidiFile file;

@@ -12,7 +12,7 @@
 
 #include "MidiCsv.h"
 #include "RandomMidiFile.h"
-#include "SmfBytes.h"
+#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "tests/support/SmfBytes.h"
+
 namespace {
 
 // Track lengths stay within a signed 32-bit tick, which any reader keeps.
@@ -10,14 +12,6 @@ constexpr int64_t kMaxTick = std::numeric_limits<int32_t>::max();
 constexpr uint8_t kEndOfTrack = 0x2F;
 // Meta types no reader gives a meaning to.
 constexpr uint8_t kUnknownMetaTypes[] = {0x08, 0x09, 0x0A, 0x10, 0x22, 0x4B, 0x60, 0x7E};
-
-MidiFileEvent meta(uint8_t type, std::vector<uint8_t> payload) {
-  MidiFileEvent event;
-  event.status = MidiFileEvent::kMeta;
-  event.metaType = type;
-  event.payload = std::move(payload);
-  return event;
-}
 
 void appendNumber(std::vector<uint8_t>& out, uint64_t value) {
   uint8_t groups[5];
@@ -92,24 +86,24 @@ MidiFileEvent RandomMidiFile::metaOrSysEx(bool atStart) {
     case 0:
     case 1: {
       const uint32_t tempo = 1 + static_cast<uint32_t>(below(0xFFFFFF));
-      return meta(0x51, {static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
+      return SmfBytes::meta(0, 0x51, {static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
                          static_cast<uint8_t>(tempo)});
     }
     case 2:
-      return meta(static_cast<uint8_t>(1 + below(7)), anyBytes(24));  // text of any bytes
+      return SmfBytes::meta(0, static_cast<uint8_t>(1 + below(7)), anyBytes(24));  // text of any bytes
     case 3:
-      return meta(0x58, {static_cast<uint8_t>(1 + below(16)), static_cast<uint8_t>(below(6)),
+      return SmfBytes::meta(0, 0x58, {static_cast<uint8_t>(1 + below(16)), static_cast<uint8_t>(below(6)),
                          static_cast<uint8_t>(below(97)), static_cast<uint8_t>(1 + below(32))});
     case 4:
-      return meta(0x59, {static_cast<uint8_t>(below(15) - 7), static_cast<uint8_t>(below(2))});
+      return SmfBytes::meta(0, 0x59, {static_cast<uint8_t>(below(15) - 7), static_cast<uint8_t>(below(2))});
     case 5:
-      return meta(0x20, {static_cast<uint8_t>(below(16))});
+      return SmfBytes::meta(0, 0x20, {static_cast<uint8_t>(below(16))});
     case 6:
-      return meta(0x21, {static_cast<uint8_t>(below(256))});
+      return SmfBytes::meta(0, 0x21, {static_cast<uint8_t>(below(256))});
     case 7:
-      return meta(0x7F, anyBytes(12));
+      return SmfBytes::meta(0, 0x7F, anyBytes(12));
     case 8:
-      return meta(kUnknownMetaTypes[below(sizeof kUnknownMetaTypes)], anyBytes(8));
+      return SmfBytes::meta(0, kUnknownMetaTypes[below(sizeof kUnknownMetaTypes)], anyBytes(8));
     case 9: {
       MidiFileEvent sysex;
       sysex.status = MidiFileEvent::kSysEx;
@@ -125,9 +119,9 @@ MidiFileEvent RandomMidiFile::metaOrSysEx(bool atStart) {
       return packet;
     }
     case 12:
-      return meta(0x00, {static_cast<uint8_t>(below(256)), static_cast<uint8_t>(below(256))});
+      return SmfBytes::meta(0, 0x00, {static_cast<uint8_t>(below(256)), static_cast<uint8_t>(below(256))});
     default:
-      return meta(0x54, {static_cast<uint8_t>(below(4) << 5 | below(24)), static_cast<uint8_t>(below(60)),
+      return SmfBytes::meta(0, 0x54, {static_cast<uint8_t>(below(4) << 5 | below(24)), static_cast<uint8_t>(below(60)),
                          static_cast<uint8_t>(below(60)), static_cast<uint8_t>(below(30)),
                          static_cast<uint8_t>(below(100))});
   }

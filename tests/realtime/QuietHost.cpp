@@ -1,16 +1,15 @@
 #include "tests/realtime/QuietHost.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+#include <exception>
 
 QuietModule::QuietModule() {
-  handle = dlopen(VELTANE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (handle) entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(handle, "VSTPluginMain"));
-}
-
-QuietModule::~QuietModule() {
-  if (handle) dlclose(handle);
+  try {
+    module = std::make_unique<PluginModule>(VELTANE_MODULE_PATH);
+    entry = module->entryNamed("VSTPluginMain");
+  } catch (const std::exception&) {
+    // Not loaded: loaded() says so, and the tests fail on it.
+  }
 }
 
 AEffect* QuietModule::create() const { return entry ? entry(&QuietHost::callback) : nullptr; }

@@ -4,13 +4,15 @@
 // processing is the plug-in's own doing.
 #pragma once
 
+#include <memory>
+
+#include "host/plugin/PluginModule.h"
 #include "vst/VstAbi.h"
 
 // The built module, loaded with every symbol bound at once.
 class QuietModule {
  public:
   QuietModule();
-  ~QuietModule();
   QuietModule(const QuietModule&) = delete;
   QuietModule& operator=(const QuietModule&) = delete;
 
@@ -19,7 +21,7 @@ class QuietModule {
   AEffect* create() const;
 
  private:
-  void* handle = nullptr;
+  std::unique_ptr<PluginModule> module;
   AEffect* (*entry)(audioMasterCallback) = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plugin/PluginModule.h"
 #include "vst/VstAbi.h"
 
 // One MIDI event as the tests write and compare them.
@@ -24,16 +25,14 @@ VstMidiEvent toVst(const Midi& midi);
 
 class TestModule {
  public:
+  // Throws when the module does not load or exports no VSTPluginMain.
   explicit TestModule(const char* path = VELTANE_MODULE_PATH);
-  ~TestModule();
-  TestModule(const TestModule&) = delete;
-  TestModule& operator=(const TestModule&) = delete;
 
   AEffect* (*entry)(audioMasterCallback) = nullptr;
   AEffect* (*mainEntry)(audioMasterCallback) = nullptr;
 
  private:
-  void* handle = nullptr;
+  PluginModule module;
 };
 
 class TestHost {

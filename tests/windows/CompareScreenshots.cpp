@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/host/PngReader.h"
+#include "tests/support/PngReader.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 find_package(GTest REQUIRED CONFIG)
 set(WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 
-add_library(veltane_testhost STATIC support/TestHost.cpp support/TestModule_win32.cpp)
+add_library(veltane_testhost STATIC support/TestHost.cpp support/TestModule.cpp)
 target_include_directories(veltane_testhost PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(veltane_testhost PUBLIC veltane_pluginmodule)
 # The test programs sit beside the DLL and load it from there.
 target_compile_definitions(veltane_testhost PUBLIC VELTANE_MODULE_PATH="$<TARGET_FILE_NAME:Veltane>")
 

@@ -1,0 +1,53 @@
+// The summaries of a render: one line of text or one JSON object per file,
+// and the totals of a batch.
+//
+//   love.mid -> out/love.mid: notes 227 in, 45 out; 2 pedal presses,
+//   217 note-offs withheld, 182 repeats swallowed, 0 re-strikes, 0 stolen,
+//   0 dropped; polyphony 24   (on one line)
+//
+// JSON members of a rendered file: input, output, format, tracks, division,
+// seconds (the input's length by its tempo map), messages_in, messages_out,
+// notes_in, notes_out, pedal_presses, note_offs_withheld, repeats_swallowed,
+// restrikes, notes_stolen, notes_dropped, max_polyphony, notes_unended,
+// released_at_end, and warnings (objects with offset and text). A file that
+// failed has input, output and error, with offset when the error is in the
+// file's bytes. The totals object has one member, totals, holding files,
+// rendered, failed and the sums of the counts (max_polyphony the highest).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/render/RenderCounts.h"
+#include "host/render/RenderJobs.h"
+#include "midi/MidiFileWarning.h"
+
+struct RenderedFileInfo {
+  int format = 0;
+  int tracks = 0;
+  int division = 0;
+  double seconds = 0.0;
+  std::vector<MidiFileWarning> warnings;
+};
+
+class RenderReport {
+ public:
+  static std::string textLine(const RenderJob& job, const RenderCounts& counts);
+  static std::string jsonLine(const RenderJob& job, const RenderedFileInfo& info, const RenderCounts& counts);
+  static std::string jsonFailure(const RenderJob& job, const std::string& error, std::optional<size_t> offset);
+
+  // Adds a file to the totals.
+  void addRendered(const RenderCounts& counts);
+  void addFailed() { ++failed_; }
+
+  int failed() const { return failed_; }
+  std::string totalsText() const;
+  std::string totalsJson() const;
+
+ private:
+  RenderCounts totals_;
+  int rendered_ = 0;
+  int failed_ = 0;
+};

@@ -1,0 +1,162 @@
+// With "Re-strike" on and all 128 voices, a render turns the sustain pedal
+// into note lengths exactly as the classic way of doing it by hand does. The
+// classic way is written out here over the input file's own events, without
+// the plug-in, the host or its timeline, and every real recording must come
+// out of the render with the same notes: channel, pitch, start and end tick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/support/HostCommand.h"
+#include "tests/support/SmfBytes.h"
+#include "midi/MidiFileReader.h"
+
+namespace {
+
+struct Note {
+  int channel;
+  int pitch;
+  int64_t start;
+  int64_t end;
+  auto operator<=>(const Note&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Note& n) {
+  return out << "channel " << n.channel + 1 << " pitch " << n.pitch << " " << n.start << "-" << n.end;
+}
+
+struct Placed {
+  int64_t tick;
+  size_t track;
+  size_t index;
+  const MidiFileEvent* event;
+};
+
+// The channel messages of all tracks by tick; at one tick, track by track.
+std::vector<Placed> merged(const MidiFile& file) {
+  std::vector<Placed> events;
+  for (size_t t = 0; t < file.tracks.size(); ++t) {
+    const std::vector<MidiFileEvent>& list = file.tracks[t].events;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].isChannel()) events.push_back({list[i].tick, t, i, &list[i]});
+    }
+  }
+  std::sort(events.begin(), events.end(), [](const Placed& a, const Placed& b) {
+    return std::tie(a.tick, a.track, a.index) < std::tie(b.tick, b.track, b.index);
+  });
+  return events;
+}
+
+int64_t lastTick(const MidiFile& file) {
+  int64_t last = 0;
+  for (const MidiTrack& track : file.tracks) last = std::max(last, track.endTick);
+  return last;
+}
+
+// A note ends when its key is let go; while the pedal (controller 64, on any
+// channel) is down, at the pedal-up instead; and where its key is struck
+// again, there. A pedal still down at the end ends its notes on the last tick.
+std::vector<Note> bakePedal(const MidiFile& input) {
+  std::map<std::pair<int, int>, int64_t> sounding;  // channel and pitch: start tick
+  std::set<std::pair<int, int>> keysDown;
+  bool pedalDown = false;
+  std::vector<Note> notes;
+  auto end = [&](std::pair<int, int> key, int64_t tick) {
+    notes.push_back({key.first, key.second, sounding[key], tick});
+    sounding.erase(key);
+  };
+  auto releaseAt = [&](int64_t tick) {
+    for (auto it = sounding.begin(); it != sounding.end();) {
+      const auto key = (it++)->first;
+      if (!keysDown.count(key)) end(key, tick);
+    }
+  };
+  for (const Placed& placed : merged(input)) {
+    const MidiFileEvent& e = *placed.event;
+    const int kind = e.status & 0xF0;
+    const std::pair<int, int> key{e.status & 0x0F, e.data[0]};
+    if (kind == 0x90 && e.data[1] > 0) {
+      if (sounding.count(key)) end(key, placed.tick);
+      sounding[key] = placed.tick;
+      keysDown.insert(key);
+    } else if (kind == 0x80 || kind == 0x90) {
+      keysDown.erase(key);
+      if (!pedalDown && sounding.count(key)) end(key, placed.tick);
+    } else if (kind == 0xB0 && e.data[0] == 64) {
+      const bool down = e.data[1] >= 64;
+      if (pedalDown && !down) releaseAt(placed.tick);
+      pedalDown = down;
+    }
+  }
+  if (pedalDown) releaseAt(lastTick(input));
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+// The notes of a rendered file: each note-on with the next note-off of its
+// channel and pitch. Notes of one key never overlap there, so the n-th
+// note-on of a key goes with its n-th note-off.
+std::vector<Note> notesOf(const MidiFile& output) {
+  std::map<std::pair<int, int>, std::vector<int64_t>> ons, offs;
+  for (const Placed& placed : merged(output)) {
+    const MidiFileEvent& e = *placed.event;
+    const int kind = e.status & 0xF0;
+    const std::pair<int, int> key{e.status & 0x0F, e.data[0]};
+    if (kind == 0x90 && e.data[1] > 0) {
+      ons[key].push_back(placed.tick);
+    } else if (kind == 0x80 || kind == 0x90) {
+      offs[key].push_back(placed.tick);
+    }
+  }
+  std::vector<Note> notes;
+  for (auto& [key, starts] : ons) {
+    std::vector<int64_t>& ends = offs[key];
+    EXPECT_EQ(starts.size(), ends.size()) << "channel " << key.first + 1 << " pitch " << key.second;
+    for (size_t i = 0; i < std::min(starts.size(), ends.size()); ++i) {
+      notes.push_back({key.first, key.second, starts[i], ends[i]});
+    }
+  }
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+MidiFile readMidi(const std::string& path) { return MidiFileReader::read(SmfBytes::readFile(path)).file; }
+
+class PedalBakingTest : public HostCommandTest, public testing::WithParamInterface<const char*> {};
+
+#ifdef VELTANE_MODULE
+
+TEST_P(PedalBakingTest, RenderWithRestrikeEqualsTheClassicBaking) {
+  const std::string input = std::string(MIDI_DATA_DIR) + "/" + GetParam();
+  const CommandResult result = run({"render", "--quiet", "--set", "Re-strike=on", "--set", "Voice Buffer=128", input,
+                                    "-o", path("out.mid")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const std::vector<Note> expected = bakePedal(readMidi(input));
+  const std::vector<Note> rendered = notesOf(readMidi(path("out.mid")));
+  EXPECT_GT(expected.size(), 40u);
+  EXPECT_EQ(rendered.size(), expected.size());
+  std::vector<Note> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), rendered.begin(), rendered.end(), std::back_inserter(missing));
+  std::set_difference(rendered.begin(), rendered.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " notes not rendered, the first " << missing.front();
+  EXPECT_TRUE(extra.empty()) << extra.size() << " notes rendered that the baking does not make, the first "
+                             << extra.front();
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Recordings, PedalBakingTest,
+                         testing::Values("freedink_love.mid", "csound_MIDIpad.mid", "timidity_test_sample.mid"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
