@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev libagg-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
-  libgtk2.0-0 midicsv libpng-dev
+  libgtk2.0-0 midicsv libpng-dev clang-format-14
   jackd2 libjack-jackd2-dev
   # Only for the benchmark's peers: two LV2 MIDI filters and a host library.
   x42-plugins liblilv-dev lv2-dev
@@ -77,16 +77,19 @@ SOURCES
 build_windows() {
   local arch=$1 dir=$2
   ./cmake/windows-deps.sh "$arch"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.cmake" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELTANE_WERROR="$WERROR" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.cmake" >/dev/null
   cmake --build "$dir" -j"$JOBS"
 }
 
 JOBS=$(nproc)
+# The test command treats compiler warnings as errors; the demonstration not.
+WERROR=OFF
+[ "${1:-demo}" = test ] && WERROR=ON
 
 build() {  # build DIR [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTANE_WERROR="$WERROR" "$@" >/dev/null
   cmake --build "$dir" -j"$JOBS"
 }
 

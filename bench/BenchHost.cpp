@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr,
-                                        float) {
+VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   switch (opcode) {
     case audioMasterVersion:
       return 2400;
@@ -23,8 +22,7 @@ VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt
       for (VstInt32 i = 0; i < list->numEvents; ++i) {
         const auto* event = reinterpret_cast<const VstMidiEvent*>(list->events[i]);
         sink->checksum = sink->checksum * 31u + (static_cast<uint32_t>(event->midiData[0]) << 16 |
-                                                 static_cast<uint32_t>(event->midiData[1]) << 8 |
-                                                 event->midiData[2]);
+                                                 static_cast<uint32_t>(event->midiData[1]) << 8 | event->midiData[2]);
         if (sink->recorded < sink->recordCapacity) sink->record[sink->recorded++] = *event;
       }
       sink->events += list->numEvents;

@@ -25,8 +25,8 @@ struct OutputSink {
 
 // The host callback: answers the version and the MIDI request, and tallies
 // every output list into the OutputSink that effect->user points to.
-VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                        void* ptr, float opt);
+VstIntPtr VSTCALLBACK benchHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                        float opt);
 
 // The built plug-in module, loaded once for the whole run.
 class BenchModule {

@@ -102,7 +102,9 @@ LV2_URID Lv2Peer::map(const char* uri) {
   return static_cast<LV2_URID>(uris.size());
 }
 
-LV2_URID Lv2Peer::mapUri(LV2_URID_Map_Handle handle, const char* uri) { return static_cast<Lv2Peer*>(handle)->map(uri); }
+LV2_URID Lv2Peer::mapUri(LV2_URID_Map_Handle handle, const char* uri) {
+  return static_cast<Lv2Peer*>(handle)->map(uri);
+}
 
 void Lv2Peer::tallyOutput() {
   // The same reading of every event as the host callback of the VST cases.

@@ -32,7 +32,7 @@ void CapturingReporter::ReportRuns(const std::vector<Run>& reports) {
 std::map<std::string, double> CapturingReporter::nanosecondsPerEvent() const {
   std::map<std::string, double> result;
   for (const auto& [name, entry] : rates) {
-    const double perSecond = entry.repeated    ? entry.best
+    const double perSecond = entry.repeated       ? entry.best
                              : entry.median > 0.0 ? entry.median
                              : entry.runs > 0     ? entry.sum / entry.runs
                                                   : 0.0;
@@ -99,8 +99,7 @@ void printPeerCheck(const std::map<std::string, double>& nanoseconds, const char
     return;
   }
   const double share = own->second / fastestNanoseconds;
-  std::printf("%s: %.2f of %s, limit %.2f %s\n", label, share, fastest->label, limit,
-              share <= limit ? "ok" : "MISSED");
+  std::printf("%s: %.2f of %s, limit %.2f %s\n", label, share, fastest->label, limit, share <= limit ? "ok" : "MISSED");
 }
 
 void printEventRate(const std::map<std::string, double>& nanoseconds, const char* label, const char* benchmark) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/plugin/HostedPlugin.h"
-#include "host/render/MidiRenderer.h"
 #include "host/plugin/PluginModule.h"
+#include "host/render/MidiRenderer.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 

@@ -26,8 +26,8 @@ wxBEGIN_EVENT_TABLE(wxPianoSimple, wxControl)
 wxEND_EVENT_TABLE()
 
 wxPianoSimple::wxPianoSimple(wxWindow* parent, wxWindowID id, int collapsedWidth, int collapsedHeight,
-                             const wxColour& highlight, int whiteKeyWidth, int keyHeight,
-                             const wxPoint& position, long style, const wxString& name)
+                             const wxColour& highlight, int whiteKeyWidth, int keyHeight, const wxPoint& position,
+                             long style, const wxString& name)
     : collapsedWidth(collapsedWidth),
       collapsedHeight(collapsedHeight),
       highlight(highlight),

@@ -15,18 +15,17 @@ class wxPianoSimple : public wxControl {
  public:
   // The click codes.
   enum Click : int {
-    kUnfold = 0,       // press on the folded bar
-    kFold = 1,         // press on the grey strip below the keys
-    kSustainOff = 2,   // press on the caption while it shows sustain on
-    kSustainOn = 3,    // press on the caption while it shows sustain off
+    kUnfold = 0,      // press on the folded bar
+    kFold = 1,        // press on the grey strip below the keys
+    kSustainOff = 2,  // press on the caption while it shows sustain on
+    kSustainOn = 3,   // press on the caption while it shows sustain off
   };
 
   static constexpr int kWhiteKeys = 75;
   static constexpr int kBlackKeys = 53;
 
-  wxPianoSimple(wxWindow* parent, wxWindowID id, int collapsedWidth, int collapsedHeight,
-                const wxColour& highlight, int whiteKeyWidth, int keyHeight, const wxPoint& position, long style,
-                const wxString& name);
+  wxPianoSimple(wxWindow* parent, wxWindowID id, int collapsedWidth, int collapsedHeight, const wxColour& highlight,
+                int whiteKeyWidth, int keyHeight, const wxPoint& position, long style, const wxString& name);
   ~wxPianoSimple() override;
 
   // Adds the caption strip above the keys and grows the window by it.

@@ -12,13 +12,12 @@ wxEND_EVENT_TABLE()
 
 wxToggleSimple::wxToggleSimple(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                                const wxString& label, const wxString& labelOn, const wxString& descriptionOn,
-                               const wxString& descriptionOff, bool vertical, bool rotate270, bool bold,
-                               bool momentary, bool twoLabels, bool rounded, const wxColour& onText,
-                               const wxColour& offText, const wxColour& onFill, const wxColour& offFill,
-                               const wxColour& onBorder, const wxColour& offBorder,
-                               const wxColour& hoverBorderOn, const wxColour& hoverBorderOff) {
-  if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE | wxWANTS_CHARS, wxDefaultValidator,
-                         descriptionOn))
+                               const wxString& descriptionOff, bool vertical, bool rotate270, bool bold, bool momentary,
+                               bool twoLabels, bool rounded, const wxColour& onText, const wxColour& offText,
+                               const wxColour& onFill, const wxColour& offFill, const wxColour& onBorder,
+                               const wxColour& offBorder, const wxColour& hoverBorderOn,
+                               const wxColour& hoverBorderOff) {
+  if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE | wxWANTS_CHARS, wxDefaultValidator, descriptionOn))
     return;
   width = size.GetWidth();
   height = size.GetHeight();
@@ -93,8 +92,8 @@ void wxToggleSimple::OnMouse(wxMouseEvent& event) {
     return;
   }
 
-  if (event.LeftDown() || event.MiddleDown() || event.RightDown() || event.LeftDClick() ||
-      event.MiddleDClick() || event.RightDClick()) {
+  if (event.LeftDown() || event.MiddleDown() || event.RightDown() || event.LeftDClick() || event.MiddleDClick() ||
+      event.RightDClick()) {
     PassToParent(event);
     pressed = true;
     value = !value;

@@ -10,11 +10,10 @@
 
 class wxToggleSimple : public wxControl {
  public:
-  wxToggleSimple(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                 const wxString& label, const wxString& labelOn, const wxString& descriptionOn,
-                 const wxString& descriptionOff, bool vertical, bool rotate270, bool bold, bool momentary,
-                 bool twoLabels, bool rounded, const wxColour& onText, const wxColour& offText,
-                 const wxColour& onFill, const wxColour& offFill, const wxColour& onBorder,
+  wxToggleSimple(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, const wxString& label,
+                 const wxString& labelOn, const wxString& descriptionOn, const wxString& descriptionOff, bool vertical,
+                 bool rotate270, bool bold, bool momentary, bool twoLabels, bool rounded, const wxColour& onText,
+                 const wxColour& offText, const wxColour& onFill, const wxColour& offFill, const wxColour& onBorder,
                  const wxColour& offBorder, const wxColour& hoverBorderOn, const wxColour& hoverBorderOff);
   ~wxToggleSimple() override;
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "controls/ControlFont.h"
 #include "controls/FocusReturn.h"
 #include "core/RoundNearest.h"
-#include "controls/ControlFont.h"
 
 wxBEGIN_EVENT_TABLE(wxValueControlSimple, wxControl)
   EVT_MOUSE_EVENTS(wxValueControlSimple::OnMouse)
@@ -17,11 +17,10 @@ wxBEGIN_EVENT_TABLE(wxValueControlSimple, wxControl)
   EVT_KEY_UP(wxValueControlSimple::OnKey)
 wxEND_EVENT_TABLE()
 
-wxValueControlSimple::wxValueControlSimple(wxWindow* parent, wxWindowID id, int initialValue, int minimum,
-                                           int maximum, const wxColour& borderColour,
-                                           const wxColour& background, const wxColour& textColour,
-                                           const wxPoint& position, const wxSize& size, long style,
-                                           const wxValidator& validator, const wxString& name,
+wxValueControlSimple::wxValueControlSimple(wxWindow* parent, wxWindowID id, int initialValue, int minimum, int maximum,
+                                           const wxColour& borderColour, const wxColour& background,
+                                           const wxColour& textColour, const wxPoint& position, const wxSize& size,
+                                           long style, const wxValidator& validator, const wxString& name,
                                            FocusReturn* focusReturn, bool smallFont) {
   wxControl::Create(parent, id, position, size, style, validator, name);
   value = initialValue;
@@ -204,8 +203,7 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
     return;
   }
 
-  const bool verticalWheel =
-      event.GetEventType() == wxEVT_MOUSEWHEEL && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL;
+  const bool verticalWheel = event.GetEventType() == wxEVT_MOUSEWHEEL && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL;
   if ((verticalWheel && inFull) || (event.Dragging() && dragging)) {
     if (verticalWheel) {
       const int step = event.AltDown() ? altStep : event.ShiftDown() ? shiftStep : normalStep;

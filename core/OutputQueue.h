@@ -27,8 +27,7 @@ class OutputQueue {
   static constexpr int32_t kSoundingLimit = kMaxVoices;
   static constexpr int32_t kFoldedPassThrough = 1 + kMidiChannels;
   static constexpr int32_t kPanicEvents = 32;
-  static constexpr int32_t kCapacity =
-      2 * EventRing::kCapacity + kSoundingLimit + kFoldedPassThrough + kPanicEvents;
+  static constexpr int32_t kCapacity = 2 * EventRing::kCapacity + kSoundingLimit + kFoldedPassThrough + kPanicEvents;
 
   OutputQueue() { std::memset(slots, 0, sizeof(slots)); }
 

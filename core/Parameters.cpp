@@ -7,15 +7,15 @@
 namespace {
 
 const char* const kNames[kParameterCount] = {
-    "CC Number",   "Sustain", "Disable", "Invert Pedal", "Midi Panic", "Steal Notes", "Midi Through", "Presets",
-    "Sustain Off on Preset Change", "Pianodisplay", "Voice Buffer", "Re-strike",
+    "CC Number",    "Sustain",      "Disable",
+    "Invert Pedal", "Midi Panic",   "Steal Notes",
+    "Midi Through", "Presets",      "Sustain Off on Preset Change",
+    "Pianodisplay", "Voice Buffer", "Re-strike",
 };
 
 }  // namespace
 
-const char* parameterName(int32_t index) {
-  return index >= 0 && index < kParameterCount ? kNames[index] : "empty";
-}
+const char* parameterName(int32_t index) { return index >= 0 && index < kParameterCount ? kNames[index] : "empty"; }
 
 int32_t roundScaled(float value, float scale) {
   const float scaled = value * scale;  // single precision, as the value arrived

@@ -15,8 +15,10 @@ inline constexpr char kVendorDomain[] = "veltane.example";
 inline constexpr int kVersionMajor = 1;
 inline constexpr int kVersionMinor = 2;
 inline constexpr VstInt32 kVendorVersion = kVersionMajor * 100 + kVersionMinor;
+// clang-format off
 inline constexpr char kProductLine[] = {'V', 'e', 'l', 't', 'a', 'n', 'e', ' ', '0' + kVersionMajor, '.',
                                         '0' + kVersionMinor / 10, '0' + kVersionMinor % 10, '\0'};
+// clang-format on
 
 inline constexpr VstInt32 kUniqueId = fourCharCode('O', 'V', 'L', 'T');
 // Audio passes straight through, two channels in and two out.
@@ -24,7 +26,7 @@ inline constexpr VstInt32 kInputs = 2;
 inline constexpr VstInt32 kOutputs = 2;
 
 // The host's canDo questions answered yes; every other one is answered no.
-inline constexpr const char* kCanDo[] = {"sendVstMidiEvent", "sendVstEvents", "receiveVstEvents",
-                                         "receiveVstMidiEvent", "receiveVstTimeInfo"};
+inline constexpr const char* kCanDo[] = {"sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent",
+                                         "receiveVstTimeInfo"};
 
 }  // namespace PluginIdentity

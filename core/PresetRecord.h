@@ -11,10 +11,10 @@ constexpr int kPresetNameMaxLength = kPresetNameSize - 1;
 constexpr int kPresetReservedTailSize = 6;
 
 struct PresetRecord {
-  int32_t tag;                     // always written as 102, never examined
-  char name[kPresetNameSize];      // zero-terminated
-  int32_t ccNumber;                // the pedal's controller number
-  int32_t voiceBuffer;             // the most notes kept sounding
+  int32_t tag;                 // always written as 102, never examined
+  char name[kPresetNameSize];  // zero-terminated
+  int32_t ccNumber;            // the pedal's controller number
+  int32_t voiceBuffer;         // the most notes kept sounding
   uint8_t reserved0;
   // Flags: non-zero counts as on; the plug-in itself writes only 0 and 1.
   uint8_t disable;

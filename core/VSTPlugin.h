@@ -6,10 +6,10 @@
 #include <atomic>
 
 #include "core/ChunkBuffers.h"
+#include "core/EditorNotices.h"
 #include "core/EventRing.h"
 #include "core/InputOverflow.h"
 #include "core/NoteTables.h"
-#include "core/EditorNotices.h"
 #include "core/OutputQueue.h"
 #include "core/PluginIdentity.h"
 #include "core/PresetRecord.h"

@@ -132,10 +132,9 @@ void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
       return onOff(sustainOn.load(std::memory_order_relaxed));
     case kDisable:
     case kPianoDisplay:
-      return writeText(presetFlag(index == kDisable ? &PresetRecord::disable : &PresetRecord::pianoDisplay)
-                           ? "Disabled"
-                           : "Enabled",
-                       text);
+      return writeText(
+          presetFlag(index == kDisable ? &PresetRecord::disable : &PresetRecord::pianoDisplay) ? "Disabled" : "Enabled",
+          text);
     case kInvertPedal:
       return writeText(presetFlag(&PresetRecord::invertPedal) ? "Inverted" : "Normal", text);
     case kMidiPanic:

@@ -20,8 +20,7 @@ void VSTPlugin::setProgramName(char* name) {
   // Longer names keep their first 47 characters; the rest of the field is zeroed.
   PresetRecord& preset = currentPreset();
   const size_t length = strnlen(name, kPresetNameMaxLength);
-  for (int i = 0; i < kPresetNameSize; ++i)
-    relaxedStore(preset.name[i], i < static_cast<int>(length) ? name[i] : '\0');
+  for (int i = 0; i < kPresetNameSize; ++i) relaxedStore(preset.name[i], i < static_cast<int>(length) ? name[i] : '\0');
   postEditorUpdate();
 }
 

@@ -93,8 +93,7 @@ void OrvoPluginEditor::detectHost() {
   hostKind = hostKindFromProduct(product, plugin->getHostVendorVersion());
   if (hostKind != hostOther || !natives) return;
   // No product named: look for the host's frame windows above ours.
-  for (NativeWindow w = natives->parentOf(reinterpret_cast<NativeWindow>(parentWindow)); w;
-       w = natives->parentOf(w)) {
+  for (NativeWindow w = natives->parentOf(reinterpret_cast<NativeWindow>(parentWindow)); w; w = natives->parentOf(w)) {
     if (!natives->isFrame(w)) continue;
     hostKind = hostKindFromWindowClass(natives->classNameOf(w).c_str());
     if (hostKind != hostOther) return;

@@ -47,8 +47,7 @@ OrvoPluginPanel::OrvoPluginPanel(OrvoPluginEditor* editor)
 
 OrvoPluginPanel::~OrvoPluginPanel() { setLearning(false); }
 
-bool OrvoPluginPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                             long style) {
+bool OrvoPluginPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style) {
   width = size.GetWidth();
   height = size.GetHeight();
   infoShown = false;
@@ -72,6 +71,8 @@ void OrvoPluginPanel::buildControls() {
   title->SetGradient(true, wxColour(255, 0, 0), wxColour(255, 255, 0));
   title->Connect(title->GetId(), wxEVT_LEFT_DOWN, wxMouseEventHandler(OrvoPluginPanel::OnMouse), nullptr, this);
 
+  // One row per toggle, in the order of the constructor's arguments.
+  // clang-format off
   const ToggleSpec toggles[] = {
       {&OrvoPluginPanel::learnButton, {28, 98}, {16, 16}, "L", "L", "Midi Learn", "Midi Learn", false, false, 5,
        kBlack, kWhite, wxColour(0, 0, 255), kBlack, kBlack, kGrey, kWhite, kWhite},
@@ -95,20 +96,21 @@ void OrvoPluginPanel::buildControls() {
        "Enable Sustain OFF on Preset Switching", false, false, 4, kWhite, kWhite, wxColour(0, 0, 255), kBlack,
        wxColour(100, 0, 0), wxColour(100, 0, 0), kWhite, kWhite},
   };
+  // clang-format on
   for (const ToggleSpec& t : toggles) {
-    auto* toggle = new wxToggleSimple(this, ownerEditor->ids.next(), t.position, t.size, t.label, t.labelOn,
-                                      t.descriptionOn, t.descriptionOff, false, true, false, t.momentary,
-                                      t.twoLabels, false, t.onText, t.offText, t.onFill, t.offFill, t.onBorder,
-                                      t.offBorder, t.hoverBorderOn, t.hoverBorderOff);
+    auto* toggle =
+        new wxToggleSimple(this, ownerEditor->ids.next(), t.position, t.size, t.label, t.labelOn, t.descriptionOn,
+                           t.descriptionOff, false, true, false, t.momentary, t.twoLabels, false, t.onText, t.offText,
+                           t.onFill, t.offFill, t.onBorder, t.offBorder, t.hoverBorderOn, t.hoverBorderOff);
     toggle->SetTextOffset(t.textOffset);
     this->*t.member = toggle;
   }
 
-  ccNumberControl = new wxValueControlSimple(this, ownerEditor->ids.next(), 0, 0, 127, kWhite, kBlack, kWhite,
-                                             wxPoint(45, 72), wxSize(30, 18), wxBORDER_NONE, wxDefaultValidator,
-                                             "CC Number", ownerEditor, false);
-  voiceBufferControl = new wxValueControlSimple(this, ownerEditor->ids.next(), kMaxVoices, kMinVoices, kMaxVoices, kWhite, kBlack, kWhite,
-                                                wxPoint(187, 72), wxSize(30, 18), wxBORDER_NONE,
+  ccNumberControl =
+      new wxValueControlSimple(this, ownerEditor->ids.next(), 0, 0, 127, kWhite, kBlack, kWhite, wxPoint(45, 72),
+                               wxSize(30, 18), wxBORDER_NONE, wxDefaultValidator, "CC Number", ownerEditor, false);
+  voiceBufferControl = new wxValueControlSimple(this, ownerEditor->ids.next(), kMaxVoices, kMinVoices, kMaxVoices,
+                                                kWhite, kBlack, kWhite, wxPoint(187, 72), wxSize(30, 18), wxBORDER_NONE,
                                                 wxDefaultValidator, "Voice Buffer", ownerEditor, false);
   for (wxValueControlSimple* control : {ccNumberControl, voiceBufferControl}) {
     control->SetBorderColour(kGrey);

@@ -65,8 +65,8 @@ void OrvoPluginVstEditor::postNotifyPanel() { notifyPending.store(1, std::memory
 bool OrvoPluginVstEditor::openWindow(void* parent) {
   if (!parent || !startToolkit()) return false;
   ToolkitErrorScope errors;
-  auto* created = new OrvoPluginEditorWindow(nullptr, 9998, wxDefaultPosition, wxDefaultSize,
-                                             wxBORDER_NONE | wxWANTS_CHARS);
+  auto* created =
+      new OrvoPluginEditorWindow(nullptr, 9998, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
   if (!created->adopt(reinterpret_cast<NativeWindow>(parent), this)) {
     delete created;
     return false;

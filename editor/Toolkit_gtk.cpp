@@ -13,13 +13,13 @@
 #include <link.h>
 #include <pthread.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/window.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "editor/ModuleLocation.h"
 #include "editor/MyDllApp.h"

@@ -10,13 +10,13 @@
 // call only runs the toolkit's pending and idle events. At the process's end
 // the system takes the rest: stopping the toolkit during the module's detach
 // would destroy windows under the loader's lock.
-#include <cstring>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/msw/private.h>
 #include <wx/thread.h>
 #include <wx/window.h>
+#include <cstring>
 
 #include "editor/ModuleLocation.h"
 #include "editor/MyDllApp.h"

@@ -16,8 +16,9 @@ struct MidiTrack {
 };
 
 struct MidiFile {
-  int format = 1;           // 0: one track; 1: simultaneous tracks; 2: independent sequences
-  uint16_t division = 480;  // the header word: ticks per quarter note, or with the top bit set an SMPTE rate and ticks per frame
+  int format = 1;  // 0: one track; 1: simultaneous tracks; 2: independent sequences
+  uint16_t division =
+      480;  // the header word: ticks per quarter note, or with the top bit set an SMPTE rate and ticks per frame
   std::vector<MidiTrack> tracks;
 
   bool operator==(const MidiFile& other) const = default;

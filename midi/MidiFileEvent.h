@@ -30,7 +30,7 @@ struct MidiFileEvent {
 
   // Equal in content; the file offset is left out.
   bool operator==(const MidiFileEvent& other) const {
-    return tick == other.tick && status == other.status && metaType == other.metaType &&
-           data[0] == other.data[0] && data[1] == other.data[1] && payload == other.payload;
+    return tick == other.tick && status == other.status && metaType == other.metaType && data[0] == other.data[0] &&
+           data[1] == other.data[1] && payload == other.payload;
   }
 };

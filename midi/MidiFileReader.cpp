@@ -161,8 +161,8 @@ size_t Reader::readTrack(size_t at) {
   const uint32_t length = bigEndian32(bytes_, at + 4);
   const size_t start = at + kChunkHeaderSize;
   const uint64_t statedEnd = start + uint64_t{length};
-  const std::string says = track + " (offset " + std::to_string(at) + ") says it is " + std::to_string(length) +
-                           " bytes long";
+  const std::string says =
+      track + " (offset " + std::to_string(at) + ") says it is " + std::to_string(length) + " bytes long";
   using Stop = TrackParser::Stop;
 
   if (statedEnd <= end_) {
@@ -181,8 +181,8 @@ size_t Reader::readTrack(size_t at) {
         return next;
       }
       if (!allZero(result.end, stated)) {
-        warn(result.end, track + ": ignoring the " + std::to_string(stated - result.end) +
-                             " bytes after its End of Track");
+        warn(result.end,
+             track + ": ignoring the " + std::to_string(stated - result.end) + " bytes after its End of Track");
       }
       keep(result);
       return stated;
@@ -235,8 +235,8 @@ size_t Reader::readTrack(size_t at) {
                      std::to_string(end_ - start) + " are there)");
       break;
     case Stop::cut:
-      warn(result.end, "the file ends inside " + track + ": its last event, at offset " +
-                           std::to_string(result.end) + ", is cut off and dropped");
+      warn(result.end, "the file ends inside " + track + ": its last event, at offset " + std::to_string(result.end) +
+                           ", is cut off and dropped");
       result.end = end_;
       break;
     case Stop::error:

@@ -20,8 +20,8 @@ class TempoMap {
 
  private:
   struct Segment {
-    int64_t tick;            // where this pace starts
-    double seconds;          // the time at that tick
+    int64_t tick;    // where this pace starts
+    double seconds;  // the time at that tick
     double secondsPerTick;
   };
 

@@ -137,8 +137,8 @@ void TrackParser::run() {
 
 void TrackParser::report(const Fault& fault, const std::string& what, const std::string& remedy) {
   if (fault.count == 0) return;
-  std::string text = "track " + std::to_string(trackNumber_) + ": " + what + " at offset " +
-                     std::to_string(fault.firstOffset);
+  std::string text =
+      "track " + std::to_string(trackNumber_) + ": " + what + " at offset " + std::to_string(fault.firstOffset);
   if (fault.count > 1) text += " and " + std::to_string(fault.count - 1) + " more places";
   result_.warnings.push_back({fault.firstOffset, text + "; " + remedy});
 }

@@ -42,14 +42,14 @@ struct AggCanvas {
   // along a straight line through the band (x1, y1)-(x2, y2): left to right,
   // or with vertical from bottom to top. Characters whose pen position lies
   // past the end of the line are cut off.
-  void DrawGradientText(const agg::rgba8& start, const agg::rgba8& end, double x1, double y1, double x2,
-                        double y2, const char* text, int size, bool vertical);
+  void DrawGradientText(const agg::rgba8& start, const agg::rgba8& end, double x1, double y1, double x2, double y2,
+                        const char* text, int size, bool vertical);
 
   // Draws length characters of text in one colour with the platform's own
   // text call, in a bold or normal "Verdana" of cell height charHeight, top
   // left at (x, y). Not cut off.
-  void DrawGdiText(const agg::rgba8& colour, int x, int y, int charWidth, int charHeight, const char* text,
-                   int length, bool bold);
+  void DrawGdiText(const agg::rgba8& colour, int x, int y, int charWidth, int charHeight, const char* text, int length,
+                   bool bold);
 
   bool attached() const { return pixels.memory() != nullptr; }
 

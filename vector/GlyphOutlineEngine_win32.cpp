@@ -144,9 +144,10 @@ void GlyphOutlineEngine::write_glyph_to(agg::int8u* data) const {
 
 bool GlyphOutlineEngine::add_kerning(unsigned first, unsigned second, double* x, double* /*y*/) {
   const KerningPair key{first, second, 0};
-  const auto found = std::lower_bound(kerning.begin(), kerning.end(), key, [](const KerningPair& a, const KerningPair& b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
+  const auto found =
+      std::lower_bound(kerning.begin(), kerning.end(), key, [](const KerningPair& a, const KerningPair& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+      });
   if (found == kerning.end() || found->first != first || found->second != second) return false;
   if (x) *x += found->amount;
   return true;

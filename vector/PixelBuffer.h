@@ -39,8 +39,8 @@ class PixelBuffer {
   // call: top left at (x, y), one colour, no background, face "Verdana" with
   // a cell height of charHeight and an average width of charWidth pixels
   // where the platform can set it, bold or normal weight.
-  void drawText(const wxColour& colour, int x, int y, int charWidth, int charHeight, const char* text,
-                int length, bool bold);
+  void drawText(const wxColour& colour, int x, int y, int charWidth, int charHeight, const char* text, int length,
+                bool bold);
 
  private:
   struct Storage;

@@ -75,8 +75,8 @@ void PixelBuffer::blitTo(wxDC& destination, int x, int y) const {
   destination.DrawBitmap(wxBitmap(storage->toImage()), x, y, false);
 }
 
-void PixelBuffer::drawText(const wxColour& colour, int x, int y, int /*charWidth*/, int charHeight,
-                           const char* text, int length, bool bold) {
+void PixelBuffer::drawText(const wxColour& colour, int x, int y, int /*charWidth*/, int charHeight, const char* text,
+                           int length, bool bold) {
   if (storage->bytes.empty() || !text || length <= 0 || charHeight <= 0) return;
   const wxString shown(text, wxConvISO8859_1, static_cast<size_t>(length));
 

@@ -77,9 +77,8 @@ void PixelBuffer::drawText(const wxColour& colour, int x, int y, int charWidth, 
                            int length, bool bold) {
   if (!storage->pixels || !text || length <= 0 || charHeight <= 0) return;
   HDC dc = storage->memoryDC;
-  HFONT font = CreateFontA(charHeight, charWidth, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                           "Verdana");
+  HFONT font = CreateFontA(charHeight, charWidth, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Verdana");
   if (!font) return;
   HGDIOBJ previousFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);

@@ -73,8 +73,8 @@ void TextPanel::Render(wxDC& dc) {
     canvas.DrawGradientText(ToAggColour(gradientStart), ToAggColour(gradientEnd), 0, h / 2 - 3 * n, textSize,
                             h / 2 + 3 * n, text, textSize, true);
   else if (gradientMode)
-    canvas.DrawGradientText(ToAggColour(gradientStart), ToAggColour(gradientEnd), w / 2 - 3 * n, 0,
-                            w / 2 + 3 * n, textSize, text, textSize, false);
+    canvas.DrawGradientText(ToAggColour(gradientStart), ToAggColour(gradientEnd), w / 2 - 3 * n, 0, w / 2 + 3 * n,
+                            textSize, text, textSize, false);
   else
     canvas.DrawGdiText(ToAggColour(textColour), w / 2 - 3 * n, 0, 7, 16, text, n, true);
   canvas.BlitTo(dc);

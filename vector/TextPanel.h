@@ -13,9 +13,8 @@ class TextPanel : public wxAggControl {
   // name is the window's name and also the text shown. foreground is the
   // colour of the plain text; textSize the gradient text's em height in
   // pixels and the thickness of its band.
-  TextPanel(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& background,
-            const wxColour& foreground, const wxPoint& position, long style, const wxString& name, int textSize,
-            bool vertical);
+  TextPanel(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& background, const wxColour& foreground,
+            const wxPoint& position, long style, const wxString& name, int textSize, bool vertical);
   ~TextPanel() override;
 
   // Replaces the text (at most 63 characters are kept) and repaints.

@@ -10,8 +10,7 @@ wxBEGIN_EVENT_TABLE(wxAggControl, wxControl)
 wxEND_EVENT_TABLE()
 
 wxAggControl::wxAggControl(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour& background,
-                           const wxColour& /*foreground*/, const wxPoint& position, long style,
-                           const wxString& name) {
+                           const wxColour& /*foreground*/, const wxPoint& position, long style, const wxString& name) {
   wxControl::Create(parent, id, position, size, style, wxDefaultValidator, name);
   width = size.GetWidth();
   height = size.GetHeight();

@@ -27,9 +27,7 @@ class AEffEditor {
   virtual void idle() {}
   virtual void update() {}
   virtual void postUpdate() {}
-  virtual VstInt32 onKeyDown(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/) {
-    return -1;
-  }
+  virtual VstInt32 onKeyDown(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/) { return -1; }
   virtual VstInt32 onKeyUp(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/) { return -1; }
   virtual VstInt32 setKnobMode(VstInt32 /*mode*/) { return 0; }
   virtual bool onWheel(float /*distance*/) { return false; }

@@ -68,8 +68,7 @@ class AudioEffect {
 
  protected:
   // One call of the host callback; 0 when there is no callback.
-  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   float sampleRate = 44100.0f;
   AEffEditor* editor = nullptr;

@@ -28,9 +28,7 @@ class AudioEffectX : public AudioEffect {
   virtual VstInt32 startProcess() { return 0; }
   virtual VstInt32 stopProcess() { return 0; }
   // The vendor-specific opcode: whatever a plug-in and its own tools agree on.
-  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
-    return 0;
-  }
+  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) { return 0; }
 
   // Calls to the host.
   void wantEvents(VstInt32 filter = 1) { callHost(audioMasterWantMidi, 0, filter); }
@@ -38,7 +36,5 @@ class AudioEffectX : public AudioEffect {
   bool getHostProductString(char* text);
   VstInt32 getHostVendorVersion() { return static_cast<VstInt32>(callHost(audioMasterGetVendorVersion)); }
   VstInt32 canHostDo(const char* text);
-  bool sizeWindow(VstInt32 width, VstInt32 height) {
-    return callHost(audioMasterSizeWindow, width, height) != 0;
-  }
+  bool sizeWindow(VstInt32 width, VstInt32 height) { return callHost(audioMasterSizeWindow, width, height) != 0; }
 };

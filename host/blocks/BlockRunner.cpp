@@ -47,6 +47,6 @@ BlockReport BlockRunner::playNext() {
   // The script has no events in its last block, which leaves the room.
   if (release_ && inPass == passBlocks - 1) release_->addTo(list_, 0);
   plugin_.processBlock(list_.events(), blockSize);
-  return BlockReport{block, block * blockSize, blockSize, list_.midiEvents(), plugin_.receivedEvents(),
-                     plugin_.droppedEvents()};
+  return BlockReport{
+      block, block * blockSize, blockSize, list_.midiEvents(), plugin_.receivedEvents(), plugin_.droppedEvents()};
 }

@@ -58,8 +58,8 @@ void EventTable::printBlock(const BlockReport& block) {
   if (block.index == BlockReport::kSettlingBlock) {
     out_ << "settling block after resume, before block 0\n";
   } else {
-    out_ << "block " << block.index << "  frames " << block.firstFrame << '-'
-         << block.firstFrame + block.frames - 1 << '\n';
+    out_ << "block " << block.index << "  frames " << block.firstFrame << '-' << block.firstFrame + block.frames - 1
+         << '\n';
   }
   out_ << columnHeadings() << '\n';
   for (const VstMidiEvent& event : block.input) out_ << formatRow("in", event) << '\n';

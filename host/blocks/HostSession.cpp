@@ -4,13 +4,13 @@
 #include <sstream>
 
 #include "host/blocks/BlockRunner.h"
-#include "host/setup/ChunkFile.h"
 #include "host/blocks/Demonstration.h"
 #include "host/blocks/EventScript.h"
 #include "host/blocks/EventTable.h"
 #include "host/plugin/HostedPlugin.h"
-#include "host/setup/ParameterArgs.h"
 #include "host/plugin/PluginModule.h"
+#include "host/setup/ChunkFile.h"
+#include "host/setup/ParameterArgs.h"
 #include "host/setup/PluginSetup.h"
 
 void HostSession::run() {
@@ -52,8 +52,8 @@ void HostSession::settle(HostedPlugin& plugin, const HostOptions& options, std::
   // comes before the options so that it cannot undo a --set.
   plugin.processBlock(nullptr, plugin.blockSize());
   if (!options.quiet && !options.listParams && !plugin.receivedEvents().empty()) {
-    EventTable(out).printBlock(BlockReport{BlockReport::kSettlingBlock, 0, plugin.blockSize(), {},
-                                           plugin.receivedEvents(), plugin.droppedEvents()});
+    EventTable(out).printBlock(BlockReport{
+        BlockReport::kSettlingBlock, 0, plugin.blockSize(), {}, plugin.receivedEvents(), plugin.droppedEvents()});
     out << '\n';
   }
 }

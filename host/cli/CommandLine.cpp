@@ -27,8 +27,8 @@ Number number(const std::string& option, const std::string& text, Number minimum
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= minimum) ||
       !(value <= maximum)) {
-    throw usageError(option + " takes a number from " + show(minimum) + " to " + show(maximum) +
-                     ", not '" + text + "'");
+    throw usageError(option + " takes a number from " + show(minimum) + " to " + show(maximum) + ", not '" + text +
+                     "'");
   }
   return value;
 }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "host/blocks/HostSession.h"
 #include "host/cli/CommandLine.h"
 #include "host/cli/DefaultModulePath.h"
-#include "host/window/EditorSession.h"
-#include "host/plugin/HostError.h"
-#include "host/blocks/HostSession.h"
 #include "host/live/LiveSession.h"
+#include "host/plugin/HostError.h"
 #include "host/render/RenderSession.h"
+#include "host/window/EditorSession.h"
 
 int main(int argc, char** argv) {
   try {

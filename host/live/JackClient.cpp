@@ -36,13 +36,12 @@ JackClient::JackClient(const std::string& name) {
     if ((status & JackNameNotUnique) != 0 || (status & JackInvalidOption) != 0) {
       throw HostError(kExitFailure, "the JACK server refused the client name '" + name + "'");
     }
-    throw HostError(kExitFailure, "the JACK server refused the client (status 0x" +
-                                      [&] {
-                                        char hex[16];
-                                        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(status));
-                                        return std::string(hex);
-                                      }() +
-                                      ")");
+    throw HostError(
+        kExitFailure, "the JACK server refused the client (status 0x" + [&] {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(status));
+          return std::string(hex);
+        }() + ")");
   }
   sampleRate_.store(static_cast<float>(jack_get_sample_rate(client_)), std::memory_order_relaxed);
   jack_set_process_callback(client_, onProcess, this);

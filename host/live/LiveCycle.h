@@ -12,8 +12,7 @@ struct LiveStatus;
 
 class LiveCycle {
  public:
-  LiveCycle(LiveEngine& engine, LiveStatus& status, const JackClient& client, jack_port_t* input,
-            jack_port_t* output)
+  LiveCycle(LiveEngine& engine, LiveStatus& status, const JackClient& client, jack_port_t* input, jack_port_t* output)
       : engine_(engine), status_(status), client_(client), input_(input), output_(output) {}
 
   void run(jack_nframes_t frames);

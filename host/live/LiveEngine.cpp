@@ -126,7 +126,8 @@ void LiveEngine::track(const unsigned char* bytes) {
 void LiveEngine::endSoundingNotes(int frame) {
   for (int key = 0; key < kChannels * 128; ++key) {
     if (!sounding_.test(key)) continue;
-    const unsigned char off[3] = {static_cast<unsigned char>(0x80 | key / 128), static_cast<unsigned char>(key % 128), 0};
+    const unsigned char off[3] = {static_cast<unsigned char>(0x80 | key / 128), static_cast<unsigned char>(key % 128),
+                                  0};
     emit(frame, off, 3);
     sounding_.reset(key);
   }

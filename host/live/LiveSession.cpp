@@ -5,18 +5,18 @@
 #include <string>
 #include <thread>
 
-#include "host/window/EditorWindow.h"
-#include "host/plugin/HostError.h"
 #include "host/blocks/HostSession.h"
-#include "host/plugin/HostedPlugin.h"
 #include "host/live/JackClient.h"
 #include "host/live/LiveCycle.h"
 #include "host/live/LiveEngine.h"
 #include "host/live/LiveStatus.h"
 #include "host/live/LiveStatusLine.h"
+#include "host/plugin/HostError.h"
+#include "host/plugin/HostedPlugin.h"
 #include "host/plugin/PedalParameters.h"
 #include "host/plugin/PluginModule.h"
 #include "host/setup/PluginSetup.h"
+#include "host/window/EditorWindow.h"
 #include "host/window/StopSignals.h"
 
 namespace {
@@ -30,7 +30,9 @@ constexpr EditorSize kFallbackSize{400, 300};
 // stops the processing before the plug-in it drives goes.
 class Activation {
  public:
-  Activation(JackClient& client, JackClient::Process process) : client_(client) { client_.activate(std::move(process)); }
+  Activation(JackClient& client, JackClient::Process process) : client_(client) {
+    client_.activate(std::move(process));
+  }
   ~Activation() { client_.deactivate(); }
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
@@ -90,8 +92,7 @@ void LiveSession::run() {
          << (options_.connectIn.empty() ? "" : " <- " + joined(options_.connectIn)) << '\n'
          << "  out: " << JackClient::portName(output)
          << (options_.connectOut.empty() ? "" : " -> " + joined(options_.connectOut)) << '\n'
-         << (options_.editor ? "Close the window or press Ctrl-C to stop.\n" : "Press Ctrl-C to stop.\n")
-         << std::flush;
+         << (options_.editor ? "Close the window or press Ctrl-C to stop.\n" : "Press Ctrl-C to stop.\n") << std::flush;
   }
 
   LiveStatusLine line(out_, terminal_);
@@ -101,9 +102,9 @@ void LiveSession::run() {
     }
   };
   const Clock::time_point deadline =
-      options_.seconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(*options_.seconds))
-                       : Clock::time_point::max();
+      options_.seconds
+          ? Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*options_.seconds))
+          : Clock::time_point::max();
   while (!StopSignals::arrived() && !client.shutDown() && !(window && window->closed()) && Clock::now() < deadline) {
     if (window) {
       plugin.idleEditor();
@@ -132,8 +133,8 @@ void LiveSession::run() {
 
   if (serverGone) {
     const std::string reason = client.shutdownReason();
-    throw HostError(kExitFailure, "the JACK server went away" + (reason.empty() ? "" : " (" + reason + ")") +
-                                      "; stopped");
+    throw HostError(kExitFailure,
+                    "the JACK server went away" + (reason.empty() ? "" : " (" + reason + ")") + "; stopped");
   }
   if (!status.released.load(std::memory_order_acquire)) {
     throw HostError(kExitFailure, "the JACK server ran no cycle to end the sounding notes in; stopped");

@@ -14,8 +14,7 @@ enum HostExitCode : int {
 
 class HostError : public std::runtime_error {
  public:
-  HostError(HostExitCode exitCode, const std::string& message)
-      : std::runtime_error(message), exitCode_(exitCode) {}
+  HostError(HostExitCode exitCode, const std::string& message) : std::runtime_error(message), exitCode_(exitCode) {}
 
   HostExitCode exitCode() const { return exitCode_; }
 

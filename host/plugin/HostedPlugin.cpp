@@ -185,7 +185,8 @@ int64_t HostedPlugin::pluginDroppedEvents() const {
 }
 
 void HostedPlugin::changeFormat(float sampleRate, int blockSize) {
-  if (blockSize < 1 || blockSize > frameCapacity_) throw std::out_of_range("changeFormat: block size beyond the buffers");
+  if (blockSize < 1 || blockSize > frameCapacity_)
+    throw std::out_of_range("changeFormat: block size beyond the buffers");
   dispatch(effMainsChanged, 0, 0);
   sampleRate_ = sampleRate;
   blockSize_ = blockSize;
@@ -227,8 +228,8 @@ VstIntPtr HostedPlugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
   }
 }
 
-VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                 VstIntPtr value, void* ptr, float /*opt*/) {
+VstIntPtr VSTCALLBACK HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                 void* ptr, float /*opt*/) {
   switch (opcode) {
     case audioMasterVersion:
       return HostIdentity::kVstVersion;

@@ -14,7 +14,8 @@ namespace BinaryFile {
 
 std::vector<uint8_t> read(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw HostError(kExitFailure, "cannot read " + path + ": is a directory");
+  if (std::filesystem::is_directory(path, error))
+    throw HostError(kExitFailure, "cannot read " + path + ": is a directory");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw HostError(kExitFailure, "cannot open " + path + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

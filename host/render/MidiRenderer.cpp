@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
-#include "host/render/ChannelTimeline.h"
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
 #include "host/plugin/MidiBytes.h"
+#include "host/render/ChannelTimeline.h"
 #include "host/render/OutputAssembly.h"
 
 namespace {

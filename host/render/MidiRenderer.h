@@ -22,13 +22,13 @@
 #include <span>
 #include <vector>
 
-#include "host/render/OutputTracks.h"
 #include "host/plugin/PedalParameters.h"
+#include "host/plugin/VstEventList.h"
+#include "host/render/OutputTracks.h"
 #include "host/render/RenderCounter.h"
 #include "host/render/RenderCounts.h"
 #include "host/render/TimedMessage.h"
 #include "host/render/VoiceParameters.h"
-#include "host/plugin/VstEventList.h"
 #include "midi/MidiFile.h"
 
 class HostedPlugin;

@@ -41,8 +41,8 @@ class RenderCounter {
   struct Settings {
     int pedalController = -1;  // the pedal's controller number; -1 for none, or while "Disable" is on
     bool pedalInverted = false;
-    bool restrike = false;     // "Re-strike"
-    bool stealNotes = false;   // "Steal Notes"
+    bool restrike = false;    // "Re-strike"
+    bool stealNotes = false;  // "Steal Notes"
   };
 
   // Tells the counter whether the plug-in holds note-offs as the next call

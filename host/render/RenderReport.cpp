@@ -28,14 +28,13 @@ std::string plural(int64_t count, const char* one, const char* many) {
 }  // namespace
 
 std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& counts) {
-  std::string line = job.input + " -> " + job.output + ": notes " + std::to_string(counts.notesIn) + " in, " +
-                     std::to_string(counts.notesOut) + " out; " +
-                     plural(counts.pedalPresses, "pedal press", "pedal presses") + ", " +
-                     plural(counts.noteOffsWithheld, "note-off withheld", "note-offs withheld") + ", " +
-                     plural(counts.repeatsSwallowed, "repeat swallowed", "repeats swallowed") + ", " +
-                     plural(counts.restrikes, "re-strike", "re-strikes") + ", " +
-                     std::to_string(counts.notesStolen) + " stolen, " + std::to_string(counts.notesDropped) +
-                     " dropped; polyphony " + std::to_string(counts.maxPolyphony);
+  std::string line =
+      job.input + " -> " + job.output + ": notes " + std::to_string(counts.notesIn) + " in, " +
+      std::to_string(counts.notesOut) + " out; " + plural(counts.pedalPresses, "pedal press", "pedal presses") + ", " +
+      plural(counts.noteOffsWithheld, "note-off withheld", "note-offs withheld") + ", " +
+      plural(counts.repeatsSwallowed, "repeat swallowed", "repeats swallowed") + ", " +
+      plural(counts.restrikes, "re-strike", "re-strikes") + ", " + std::to_string(counts.notesStolen) + " stolen, " +
+      std::to_string(counts.notesDropped) + " dropped; polyphony " + std::to_string(counts.maxPolyphony);
   if (counts.releasedAtEnd) line += "; pedal released at the end";
   if (counts.notesUnended > 0) line += "; " + plural(counts.notesUnended, "note never ends", "notes never end");
   return line;

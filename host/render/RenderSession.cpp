@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/render/BinaryFile.h"
-#include "host/render/ChannelTimeline.h"
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
-#include "host/render/MidiRenderer.h"
 #include "host/plugin/PluginModule.h"
+#include "host/render/BinaryFile.h"
+#include "host/render/ChannelTimeline.h"
+#include "host/render/MidiRenderer.h"
 #include "host/setup/PluginSetup.h"
 #include "midi/MidiFileError.h"
 #include "midi/MidiFileReader.h"
@@ -81,8 +81,9 @@ void RenderSession::renderFile(const RenderJob& job, const PluginModule& module,
   }
   const MidiFile& input = reading.file;
   if (input.format == 2) {
-    throw HostError(kExitFailure, "format 2 holds independent sequences with no common timeline; "
-                                  "render plays formats 0 and 1");
+    throw HostError(kExitFailure,
+                    "format 2 holds independent sequences with no common timeline; "
+                    "render plays formats 0 and 1");
   }
 
   HostedPlugin plugin(module, static_cast<float>(options_.sampleRate), options_.blockSize);

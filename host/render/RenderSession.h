@@ -5,10 +5,10 @@
 
 #include <ostream>
 
-#include "host/setup/HostOptions.h"
 #include "host/render/ProgressBar.h"
 #include "host/render/RenderJobs.h"
 #include "host/render/RenderReport.h"
+#include "host/setup/HostOptions.h"
 
 class PluginModule;
 class PluginSetup;

@@ -14,9 +14,7 @@ struct TimedMessage {
   int channel() const { return bytes[0] & 0x0F; }
   bool isChannel() const { return bytes[0] >= 0x80 && bytes[0] < 0xF0; }
   bool isNoteOn() const { return (bytes[0] & 0xF0) == 0x90 && bytes[2] > 0; }
-  bool isNoteOff() const {
-    return (bytes[0] & 0xF0) == 0x80 || ((bytes[0] & 0xF0) == 0x90 && bytes[2] == 0);
-  }
+  bool isNoteOff() const { return (bytes[0] & 0xF0) == 0x80 || ((bytes[0] & 0xF0) == 0x90 && bytes[2] == 0); }
   bool isNoteMessage() const {
     const int kind = bytes[0] & 0xF0;
     return kind == 0x80 || kind == 0x90 || kind == 0xA0;

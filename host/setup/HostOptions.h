@@ -17,9 +17,9 @@ struct HostOptions {
   static constexpr double kMaxSeconds = 1000000.0;
 
   bool help = false;
-  bool quiet = false;       // no table; for render, no summaries and no progress bar
-  bool listParams = false;  // list the parameters and stop
-  std::string modulePath;   // empty: the default module
+  bool quiet = false;                     // no table; for render, no summaries and no progress bar
+  bool listParams = false;                // list the parameters and stop
+  std::string modulePath;                 // empty: the default module
   std::optional<std::string> scriptPath;  // none: the demonstration; "-": standard input
   int blockSize = kDefaultBlockSize;
   double sampleRate = kDefaultSampleRate;

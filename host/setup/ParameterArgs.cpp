@@ -83,7 +83,8 @@ ParameterSetting parse(std::string_view argument) {
   } else {
     setting.form = ParameterSetting::Form::integer;
     if (!readWhole(value, setting.integer)) {
-      throw badValue(setting, "'" + std::string(value) + "' is not on, off, an integer or a normalised value such as 0.5n");
+      throw badValue(setting,
+                     "'" + std::string(value) + "' is not on, off, an integer or a normalised value such as 0.5n");
     }
   }
   return setting;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/setup/ChunkFile.h"
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
+#include "host/setup/ChunkFile.h"
 #include "host/setup/ParameterArgs.h"
 
 namespace {

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "host/blocks/Demonstration.h"
-#include "host/window/EditorWindow.h"
 #include "host/blocks/EventScript.h"
 #include "host/blocks/EventTable.h"
-#include "host/plugin/HostError.h"
 #include "host/blocks/HostSession.h"
-#include "host/plugin/HostedPlugin.h"
-#include "host/setup/ParameterArgs.h"
-#include "host/plugin/PluginModule.h"
-#include "host/setup/PluginSetup.h"
-#include "host/window/PngFile.h"
 #include "host/blocks/RealTimePlayer.h"
+#include "host/plugin/HostError.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/plugin/PluginModule.h"
+#include "host/setup/ParameterArgs.h"
+#include "host/setup/PluginSetup.h"
+#include "host/window/EditorWindow.h"
+#include "host/window/PngFile.h"
 #include "host/window/StopSignals.h"
 
 namespace {
@@ -91,10 +91,10 @@ void EditorSession::run() {
   if (options_.screenshotPath) {
     picture = settledPicture(open, events);
   } else {
-    const Clock::time_point deadline =
-        options_.seconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(*options_.seconds))
-                         : Clock::time_point::max();
+    const Clock::time_point deadline = options_.seconds
+                                           ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                                std::chrono::duration<double>(*options_.seconds))
+                                           : Clock::time_point::max();
     runLoop(open, deadline, nullptr);
   }
 
@@ -141,8 +141,8 @@ bool EditorSession::runLoop(const Open& open, Clock::time_point deadline, const 
       now = Clock::now();
     }
     const Clock::time_point wakeUp = std::min(nextIdle, deadline);
-    open.window.handleEvents(
-        wakeUp > now ? std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now) : std::chrono::milliseconds(0));
+    open.window.handleEvents(wakeUp > now ? std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now)
+                                          : std::chrono::milliseconds(0));
   }
   return false;
 }
@@ -150,9 +150,8 @@ bool EditorSession::runLoop(const Open& open, Clock::time_point deadline, const 
 RgbImage EditorSession::settledPicture(const Open& open, const EventScript& script) {
   const auto passageLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
       static_cast<double>(script.blockCount() * script.blockSize()) / open.plugin.sampleRate()));
-  const bool played = runLoop(open, Clock::now() + passageLength + kPassageGrace, [&] {
-    return open.player.blocksPlayed() >= script.blockCount() && open.window.shown();
-  });
+  const bool played = runLoop(open, Clock::now() + passageLength + kPassageGrace,
+                              [&] { return open.player.blocksPlayed() >= script.blockCount() && open.window.shown(); });
   auto interrupted = [&] {
     if (open.player.failed()) open.player.stop();  // rethrows the audio thread's failure
     throw HostError(kExitFailure, "the run was stopped, or the window closed, before the picture was taken");

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "host/window/EditorWindow.h"
 #include "host/plugin/HostError.h"
+#include "host/window/EditorWindow.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ RgbImage EditorWindow::capture() {
   GetClientRect(window, &client);
   const int width = client.right;
   const int height = client.bottom;
-  if (width <= 0 || height <= 0) throw HostError(kExitFailure, "the window has no size, so no picture of it can be taken");
+  if (width <= 0 || height <= 0)
+    throw HostError(kExitFailure, "the window has no size, so no picture of it can be taken");
 
   // What the screen shows of the client area, editor included, copied into a
   // top-down 32-bit DIB.

@@ -9,8 +9,8 @@
 #include <bit>
 #include <cstdlib>
 
-#include "host/window/EditorWindow.h"
 #include "host/plugin/HostError.h"
+#include "host/window/EditorWindow.h"
 #include "host/window/XErrorTrap_x11.h"
 
 namespace {
@@ -160,8 +160,9 @@ RgbImage EditorWindow::capture() {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      picture.set(x, y, (channel(pixel, image->red_mask) << 16) | (channel(pixel, image->green_mask) << 8) |
-                            channel(pixel, image->blue_mask));
+      picture.set(x, y,
+                  (channel(pixel, image->red_mask) << 16) | (channel(pixel, image->green_mask) << 8) |
+                      channel(pixel, image->blue_mask));
     }
   }
   XDestroyImage(image);

@@ -40,13 +40,13 @@ void save(const std::string& path, const RgbImage& picture) {
   png.image.width = static_cast<png_uint_32>(picture.width);
   png.image.height = static_cast<png_uint_32>(picture.height);
   png.image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_stdio(&png.image, file, 0, picture.pixels.data(), picture.width * 3,
-                                                nullptr) != 0;
+  const bool written =
+      png_image_write_to_stdio(&png.image, file, 0, picture.pixels.data(), picture.width * 3, nullptr) != 0;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     std::remove(path.c_str());
-    throw HostError(kExitFailure, "cannot write " + path + ": " +
-                                      (written ? std::string(std::strerror(errno)) : png.image.message));
+    throw HostError(kExitFailure,
+                    "cannot write " + path + ": " + (written ? std::string(std::strerror(errno)) : png.image.message));
   }
 }
 

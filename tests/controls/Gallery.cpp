@@ -40,8 +40,7 @@ const ToggleLook kToggles[] = {
     {40, 20, "Kill", "Kill", false, false, 12, kWhite, kWhite, wxColour(0, 128, 255), kBlack, kBlack, kGrey},
     {40, 20, "Panic", "Panic", true, false, 6, kBlack, kWhite, wxColour(255, 255, 0), kBlack, kBlack, kGrey},
     {40, 20, "Thru", "Thru", false, false, 7, kBlack, kWhite, wxColour(255, 128, 0), kBlack, kBlack, kGrey},
-    {45, 16, "Presets", "Presets", false, false, 5, kWhite, kWhite, wxColour(255, 0, 0), kBlack, kDarkRed,
-     kDarkRed},
+    {45, 16, "Presets", "Presets", false, false, 5, kWhite, kWhite, wxColour(255, 0, 0), kBlack, kDarkRed, kDarkRed},
     {16, 16, "S", "S", false, false, 4, kWhite, kWhite, wxColour(0, 0, 255), kBlack, kDarkRed, kDarkRed},
 };
 
@@ -79,10 +78,10 @@ void drawToggles(wxDC& sheet, wxWindow* parent, int top) {
   int y = top + 36;
   for (const ToggleLook& look : kToggles) {
     for (int c = 0; c < 4; ++c) {
-      auto* toggle = new wxToggleSimple(parent, wxID_ANY, wxPoint(0, 0), wxSize(look.width, look.height),
-                                        look.label, look.labelOn, "", "", false, true, false, look.momentary,
-                                        look.twoLabels, false, look.onText, look.offText, look.onFill,
-                                        look.offFill, look.onBorder, look.offBorder, kWhite, kWhite);
+      auto* toggle =
+          new wxToggleSimple(parent, wxID_ANY, wxPoint(0, 0), wxSize(look.width, look.height), look.label, look.labelOn,
+                             "", "", false, true, false, look.momentary, look.twoLabels, false, look.onText,
+                             look.offText, look.onFill, look.offFill, look.onBorder, look.offBorder, kWhite, kWhite);
       toggle->SetTextOffset(look.textX);
       toggle->SetValue(c == 1 || c == 3);
       if (c >= 2) hoverOver(toggle);
@@ -95,18 +94,18 @@ void drawToggles(wxDC& sheet, wxWindow* parent, int top) {
   // The options the panel does not use: rounded corners, bold, and labels
   // turned by 270 and 90 degrees.
   caption(sheet, "rounded, bold, vertical 270 / 90", 300, top + 18);
-  auto* rounded = new wxToggleSimple(parent, wxID_ANY, wxPoint(0, 0), wxSize(50, 20), "Round", "Round", "", "",
-                                     false, true, true, false, false, true, kBlack, kWhite,
-                                     wxColour(0, 200, 120), kBlack, kGrey, kGrey, kWhite, kWhite);
+  auto* rounded = new wxToggleSimple(parent, wxID_ANY, wxPoint(0, 0), wxSize(50, 20), "Round", "Round", "", "", false,
+                                     true, true, false, false, true, kBlack, kWhite, wxColour(0, 200, 120), kBlack,
+                                     kGrey, kGrey, kWhite, kWhite);
   rounded->SetTextOffset(6);
   place(sheet, rounded, 300, top + 36);
   rounded->SetValue(true);
   place(sheet, rounded, 360, top + 36);
   rounded->Destroy();
   for (int turn = 0; turn < 2; ++turn) {
-    auto* vertical = new wxToggleSimple(parent, wxID_ANY, wxPoint(0, 0), wxSize(20, 50), "Vert", "Vert", "", "",
-                                        true, turn == 0, false, false, false, false, kBlack, kWhite,
-                                        wxColour(255, 128, 0), kBlack, kBlack, kGrey, kWhite, kWhite);
+    auto* vertical = new wxToggleSimple(parent, wxID_ANY, wxPoint(0, 0), wxSize(20, 50), "Vert", "Vert", "", "", true,
+                                        turn == 0, false, false, false, false, kBlack, kWhite, wxColour(255, 128, 0),
+                                        kBlack, kBlack, kGrey, kWhite, kWhite);
     vertical->SetTextOffset(4);
     place(sheet, vertical, 300 + turn * 30, top + 66);
     vertical->Destroy();
@@ -119,13 +118,13 @@ void drawValueControls(wxDC& sheet, wxWindow* parent, int top) {
     int value, minimum, maximum;
     bool hovered;
   };
-  const Shown shown[] = {{0, 0, 127, false}, {64, 0, 127, false}, {127, 0, 127, true},
-                         {1, 1, 128, false}, {128, 1, 128, true}};
+  const Shown shown[] = {
+      {0, 0, 127, false}, {64, 0, 127, false}, {127, 0, 127, true}, {1, 1, 128, false}, {128, 1, 128, true}};
   int x = 10;
   for (const Shown& s : shown) {
-    auto* control = new wxValueControlSimple(parent, wxID_ANY, s.value, s.minimum, s.maximum, kWhite, kBlack,
-                                             kWhite, wxPoint(0, 0), wxSize(30, 18), wxBORDER_NONE,
-                                             wxDefaultValidator, "value", nullptr, false);
+    auto* control =
+        new wxValueControlSimple(parent, wxID_ANY, s.value, s.minimum, s.maximum, kWhite, kBlack, kWhite, wxPoint(0, 0),
+                                 wxSize(30, 18), wxBORDER_NONE, wxDefaultValidator, "value", nullptr, false);
     control->SetBorderColour(kGrey);
     control->SetBold(true);
     control->SetTextOffset(2);
@@ -137,15 +136,14 @@ void drawValueControls(wxDC& sheet, wxWindow* parent, int top) {
 }
 
 void drawPianos(wxDC& sheet, wxWindow* parent, int top) {
-  caption(sheet, "Piano display: notes 0 1 60 64 67 126 127 with sustain on; no notes, sustain off; folded",
-          10, top);
+  caption(sheet, "Piano display: notes 0 1 60 64 67 126 127 with sustain on; no notes, sustain off; folded", 10, top);
   int8_t notes[128];
   for (int8_t& note : notes) note = -1;
   const int8_t lit[] = {0, 1, 60, 64, 67, 126, 127};
   for (size_t i = 0; i < sizeof lit; ++i) notes[i * 9] = lit[i];
 
-  auto* piano = new wxPianoSimple(parent, wxID_ANY, 263, 15, wxColour(255, 0, 0), 5, 25, wxPoint(0, 0),
-                                  wxBORDER_NONE, "PIANO");
+  auto* piano =
+      new wxPianoSimple(parent, wxID_ANY, 263, 15, wxColour(255, 0, 0), 5, 25, wxPoint(0, 0), wxBORDER_NONE, "PIANO");
   piano->EnableSustainStrip();
   piano->SetSustainState(true);
   piano->ShowNotes(notes, 7, 128);

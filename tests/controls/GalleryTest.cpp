@@ -27,12 +27,9 @@ TEST(Gallery, WritesAPictureOfTheControls) {
   EXPECT_EQ(wxColour(picture.GetRed(13, 390), picture.GetGreen(13, 390), picture.GetBlue(13, 390)),
             wxColour(255, 0, 0));
   // The panel's grey between the controls.
-  EXPECT_EQ(wxColour(picture.GetRed(795, 5), picture.GetGreen(795, 5), picture.GetBlue(795, 5)),
-            wxColour(77, 81, 84));
+  EXPECT_EQ(wxColour(picture.GetRed(795, 5), picture.GetGreen(795, 5), picture.GetBlue(795, 5)), wxColour(77, 81, 84));
 }
 
-TEST(Gallery, ReportsAFileThatCannotBeWritten) {
-  EXPECT_FALSE(renderGallery("/nonexistent-directory/gallery.png"));
-}
+TEST(Gallery, ReportsAFileThatCannotBeWritten) { EXPECT_FALSE(renderGallery("/nonexistent-directory/gallery.png")); }
 
 }  // namespace

@@ -54,12 +54,12 @@ struct KeyPoint {
 };
 
 const KeyPoint kKeyPoints[] = {
-    {0, 1, 36, kWhiteKey},   {0, 3, 36, kWhiteKey},     // C-1: white key 0, x 0-4
-    {1, 3, 20, kBlackKey},   {1, 4, 28, kBlackKey},     // C#-1: black key at x 2, 4 wide
-    {2, 6, 36, kWhiteKey},                              // D-1: white key 1
+    {0, 1, 36, kWhiteKey},     {0, 3, 36, kWhiteKey},      // C-1: white key 0, x 0-4
+    {1, 3, 20, kBlackKey},     {1, 4, 28, kBlackKey},      // C#-1: black key at x 2, 4 wide
+    {2, 6, 36, kWhiteKey},                                 // D-1: white key 1
     {126, 369, 20, kBlackKey}, {126, 370, 28, kBlackKey},  // F#9: black key 52 at x 368
     {127, 371, 36, kWhiteKey}, {127, 373, 36, kWhiteKey},  // G9: white key 74 at x 370
-    {60, 211, 36, kWhiteKey},                           // C4: white key 35
+    {60, 211, 36, kWhiteKey},                              // C4: white key 35
 };
 
 TEST_F(PianoTest, SoundingNotesLightTheirKeys) {
@@ -159,8 +159,8 @@ TEST_F(PianoTest, PressesOnTheStripsSendTheirCodes) {
   click(piano, 100, 45);  // the grey strip below the keys
   click(piano, 100, 5);   // the caption, sustain off
   piano->SetSustainState(true);
-  click(piano, 100, 5);   // the caption, sustain on
-  click(piano, 100, 30);  // a key: nothing
+  click(piano, 100, 5);      // the caption, sustain on
+  click(piano, 100, 30);     // a key: nothing
   click(piano, 100, 45, 3);  // another button: nothing
   piano->HideKeys();
   click(piano, 100, 20);  // the folded bar

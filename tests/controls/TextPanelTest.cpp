@@ -29,8 +29,8 @@ class TextPanelTest : public GuiFixture {
  protected:
   // As the panel builds its title.
   TextPanel* makeTitle(const wxString& text = kTitle, const wxSize& size = wxSize(250, 20), bool vertical = false) {
-    auto* title = new TextPanel(panel, 10000, size, kBar, kOrange, wxPoint(25, 24),
-                                wxBORDER_NONE | wxTAB_TRAVERSAL, text, 12, vertical);
+    auto* title = new TextPanel(panel, 10000, size, kBar, kOrange, wxPoint(25, 24), wxBORDER_NONE | wxTAB_TRAVERSAL,
+                                text, 12, vertical);
     title->SetGradient(true, kRed, kYellow);
     watchPaints(title);
     flushPaints();
@@ -182,7 +182,12 @@ TEST_F(TextPanelTest, ChangesAndTheTimerRebuildTheImage) {
       {"SetText", [&] { title->SetText("V e l t a n e"); }, 1},
       {"SetGradient", [&] { title->SetGradient(true, kYellow, kRed); }, 1},
       {"timer 20000", [&] { routed.Notify(); }, 1},
-      {"timer 20001", [&] { other.Notify(); title->Refresh(false); }, 0},
+      {"timer 20001",
+       [&] {
+         other.Notify();
+         title->Refresh(false);
+       },
+       0},
   };
   for (const Step& step : steps) {
     const unsigned long sources = GlyphSource::sourcesCreated();

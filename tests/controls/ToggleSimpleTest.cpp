@@ -18,8 +18,8 @@ class ToggleTest : public GuiFixture {
   // or border.
   wxToggleSimple* makeToggle(bool momentary = false, const wxString& label = "") {
     auto* toggle = new wxToggleSimple(panel, 10003, wxPoint(20, 20), wxSize(40, 20), label, label, "Inverted Pedal",
-                                      "Normal Pedal", false, true, false, momentary, false, false, kOnText,
-                                      kOffText, kOnFill, kOffFill, kOnBorder, kOffBorder, kHoverOn, kHoverOff);
+                                      "Normal Pedal", false, true, false, momentary, false, false, kOnText, kOffText,
+                                      kOnFill, kOffFill, kOnBorder, kOffBorder, kHoverOn, kHoverOff);
     watchPaints(toggle);
     flushPaints();
     return toggle;
@@ -68,8 +68,8 @@ TEST_F(ToggleTest, HoverStartsTwoPixelsInsideTheEdge) {
     bool hovered;
   };
   // Inner rectangle of a 40 x 20 button: x 2-37, y 2-17.
-  const Point points[] = {{1, 10, false}, {2, 10, true},  {37, 10, true}, {38, 10, false},
-                          {20, 1, false}, {20, 2, true},  {20, 17, true}, {20, 18, false}};
+  const Point points[] = {{1, 10, false}, {2, 10, true}, {37, 10, true}, {38, 10, false},
+                          {20, 1, false}, {20, 2, true}, {20, 17, true}, {20, 18, false}};
   for (const Point& point : points) {
     moveTo(toggle, point.x, point.y);
     flushPaints();

@@ -24,12 +24,21 @@ TEST(FormatValue, PadsWithZerosToTheDigitsOfTheRangeEnd) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 0, 127, "000"},   {5, 0, 127, "005"},  {64, 0, 127, "064"},   {127, 0, 127, "127"},
-      {1, 1, 128, "001"},   {128, 1, 128, "128"}, {7, 0, 1000, "0007"}, {3, 0, 9, "3"},
+      {0, 0, 127, "000"},
+      {5, 0, 127, "005"},
+      {64, 0, 127, "064"},
+      {127, 0, 127, "127"},
+      {1, 1, 128, "001"},
+      {128, 1, 128, "128"},
+      {7, 0, 1000, "0007"},
+      {3, 0, 9, "3"},
       // A negative value is never padded; with a minimum larger in magnitude
       // than the maximum the minimum is the reference, and being negative it
       // pads nothing.
-      {-5, -10, 10, "-5"},  {-5, -100, 5, "-5"}, {5, -100, 5, "5"},     {12, -100, 500, "012"},
+      {-5, -10, 10, "-5"},
+      {-5, -100, 5, "-5"},
+      {5, -100, 5, "5"},
+      {12, -100, 500, "012"},
       {-2147483647 - 1, -2147483647 - 1, 0, "-2147483648"},
   };
   for (const Case& c : cases)
@@ -62,8 +71,8 @@ class ValueControlTest : public GuiFixture {
   // As the panel builds "CC Number": 30 x 18, border replaced, bold, text at 2.
   wxValueControlSimple* make(int value, int minimum, int maximum) {
     auto* control = new wxValueControlSimple(panel, kId, value, minimum, maximum, wxColour(255, 255, 255), kBox,
-                                             wxColour(255, 255, 255), wxPoint(40, 40), wxSize(30, 18),
-                                             wxBORDER_NONE, wxDefaultValidator, "CC Number", &focus, false);
+                                             wxColour(255, 255, 255), wxPoint(40, 40), wxSize(30, 18), wxBORDER_NONE,
+                                             wxDefaultValidator, "CC Number", &focus, false);
     control->SetBorderColour(kFrame);
     control->SetBold(true);
     control->SetTextOffset(2);
@@ -112,8 +121,8 @@ TEST_F(ValueControlTest, ShowsTheFormattedValue) {
     int value, minimum, maximum;
     const char* text;
   };
-  const Case cases[] = {{0, 0, 127, "000"}, {127, 0, 127, "127"}, {1, 1, 128, "001"}, {128, 1, 128, "128"},
-                        {5, 0, 9, "5"}};
+  const Case cases[] = {
+      {0, 0, 127, "000"}, {127, 0, 127, "127"}, {1, 1, 128, "001"}, {128, 1, 128, "128"}, {5, 0, 9, "5"}};
   wxBitmap scratch(10, 10);
   wxMemoryDC measure(scratch);
   measure.SetFont(controlFont(13, wxFONTFAMILY_SWISS, true));
@@ -188,16 +197,17 @@ TEST_P(ValueControlDragTest, VerticalDragChangesTheValue) {
   EXPECT_EQ(changes().size(), static_cast<size_t>(std::abs(c.pixelsUp)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, ValueControlDragTest,
-    testing::Values(DragCase{"LeftUp10", 1, 0, 10, 10}, DragCase{"LeftDown7", 1, 0, -7, -7},
-                    // Shift: each change first uses up 5 pixels of dead zone.
-                    DragCase{"ShiftLeftUp5", 1, XK_Shift_L, 5, 0}, DragCase{"ShiftLeftUp10", 1, XK_Shift_L, 10, 1},
-                    DragCase{"ShiftLeftDown12", 1, XK_Shift_L, -12, -2},
-                    // Alt and the right button: 10 pixels.
-                    DragCase{"AltLeftUp10", 1, XK_Alt_L, 10, 0}, DragCase{"AltLeftUp11", 1, XK_Alt_L, 11, 1},
-                    DragCase{"RightUp10", 3, 0, 10, 0}, DragCase{"RightUp11", 3, 0, 11, 1}),
-    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, ValueControlDragTest,
+                         testing::Values(DragCase{"LeftUp10", 1, 0, 10, 10}, DragCase{"LeftDown7", 1, 0, -7, -7},
+                                         // Shift: each change first uses up 5 pixels of dead zone.
+                                         DragCase{"ShiftLeftUp5", 1, XK_Shift_L, 5, 0},
+                                         DragCase{"ShiftLeftUp10", 1, XK_Shift_L, 10, 1},
+                                         DragCase{"ShiftLeftDown12", 1, XK_Shift_L, -12, -2},
+                                         // Alt and the right button: 10 pixels.
+                                         DragCase{"AltLeftUp10", 1, XK_Alt_L, 10, 0},
+                                         DragCase{"AltLeftUp11", 1, XK_Alt_L, 11, 1},
+                                         DragCase{"RightUp10", 3, 0, 10, 0}, DragCase{"RightUp11", 3, 0, 11, 1}),
+                         [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ValueControlTest, DragStopsAtTheRangeEnds) {
   wxValueControlSimple* control = make(120, 0, 127);

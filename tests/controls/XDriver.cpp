@@ -41,8 +41,8 @@ class MouseEventTracker : public wxEventFilter {
 
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEFT_DOWN || type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN ||
-        type == wxEVT_LEFT_DCLICK || type == wxEVT_MIDDLE_DCLICK || type == wxEVT_RIGHT_DCLICK)
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_LEFT_DCLICK ||
+        type == wxEVT_MIDDLE_DCLICK || type == wxEVT_RIGHT_DCLICK)
       ++presses;
     else if (type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_UP)
       ++releases;
@@ -143,8 +143,8 @@ bool XDriver::moveTo(wxPoint screen, int timeoutMs) {
 std::string XDriver::lastMotion() const {
   const wxPoint pointer = wxGetMousePosition();
   return "last motion at " + std::to_string(tracker->lastMotion.x) + ", " + std::to_string(tracker->lastMotion.y) +
-         " (" + std::to_string(tracker->motions) + " seen), pointer at " +
-         std::to_string(pointer.x) + ", " + std::to_string(pointer.y);
+         " (" + std::to_string(tracker->motions) + " seen), pointer at " + std::to_string(pointer.x) + ", " +
+         std::to_string(pointer.y);
 }
 
 bool XDriver::press(int button) {
@@ -189,9 +189,9 @@ wxColour XDriver::pixel(wxPoint screen) {
 std::vector<unsigned> XDriver::grab(const wxRect& screen) {
   std::vector<unsigned> pixels;
   if (!display) return pixels;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), screen.x, screen.y,
-                            static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), screen.x, screen.y, static_cast<unsigned>(screen.width),
+                static_cast<unsigned>(screen.height), AllPlanes, ZPixmap);
   if (!image) return pixels;
   pixels.reserve(static_cast<size_t>(screen.width) * screen.height);
   for (int y = 0; y < screen.height; ++y)
@@ -205,10 +205,10 @@ unsigned long XDriver::coverWith(const wxRect& screen) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display, screenNumber);
-  const Window window = XCreateWindow(display, DefaultRootWindow(display), screen.x, screen.y,
-                                      static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height), 0,
-                                      CopyFromParent, InputOutput, CopyFromParent,
-                                      CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), screen.x, screen.y, static_cast<unsigned>(screen.width),
+                    static_cast<unsigned>(screen.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(display, window);
   settle();
   return window;

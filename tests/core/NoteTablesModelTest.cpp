@@ -42,11 +42,11 @@ void expectSameState(const NoteTables& tables, const ReferenceNoteTables& model,
 
 struct StreamShape {
   const char* name;
-  int notes;       // how many distinct note numbers are played
+  int notes;  // how many distinct note numbers are played
   int channels;
-  int maxLimit;    // the voice buffer wanders in 1..maxLimit
+  int maxLimit;  // the voice buffer wanders in 1..maxLimit
   bool steal;
-  bool restrike;   // re-strike switches on and off along the stream
+  bool restrike;  // re-strike switches on and off along the stream
 };
 
 class ModelComparison : public ::testing::TestWithParam<StreamShape> {};
@@ -85,7 +85,8 @@ TEST_P(ModelComparison, AgreesOnEveryEventAndSlot) {
     }
     ASSERT_EQ(static_cast<size_t>(output.size()), model.output.size()) << "step " << step;
     for (size_t i = 0; i < model.output.size(); ++i) {
-      ASSERT_EQ(std::memcmp(&output[static_cast<int>(i)], &model.output[i], sizeof(VstMidiEvent)), 0) << "step " << step;
+      ASSERT_EQ(std::memcmp(&output[static_cast<int>(i)], &model.output[i], sizeof(VstMidiEvent)), 0)
+          << "step " << step;
     }
     output.clear();
     model.output.clear();
@@ -94,17 +95,16 @@ TEST_P(ModelComparison, AgreesOnEveryEventAndSlot) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, ModelComparison,
-    ::testing::Values(StreamShape{"small_buffer_stealing", 12, 2, 4, true, false},
-                      StreamShape{"small_buffer_dropping", 12, 2, 4, false, false},
-                      StreamShape{"full_table_stealing", 100, 16, 128, true, false},
-                      StreamShape{"one_voice", 5, 1, 1, true, false},
-                      StreamShape{"few_keys_many_repeats", 3, 1, 128, true, false},
-                      StreamShape{"restrike_small_buffer_stealing", 12, 2, 4, true, true},
-                      StreamShape{"restrike_small_buffer_dropping", 12, 2, 4, false, true},
-                      StreamShape{"restrike_full_table_stealing", 100, 16, 128, true, true},
-                      StreamShape{"restrike_few_keys_many_repeats", 3, 1, 128, true, true}),
-    [](const ::testing::TestParamInfo<StreamShape>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Streams, ModelComparison,
+                         ::testing::Values(StreamShape{"small_buffer_stealing", 12, 2, 4, true, false},
+                                           StreamShape{"small_buffer_dropping", 12, 2, 4, false, false},
+                                           StreamShape{"full_table_stealing", 100, 16, 128, true, false},
+                                           StreamShape{"one_voice", 5, 1, 1, true, false},
+                                           StreamShape{"few_keys_many_repeats", 3, 1, 128, true, false},
+                                           StreamShape{"restrike_small_buffer_stealing", 12, 2, 4, true, true},
+                                           StreamShape{"restrike_small_buffer_dropping", 12, 2, 4, false, true},
+                                           StreamShape{"restrike_full_table_stealing", 100, 16, 128, true, true},
+                                           StreamShape{"restrike_few_keys_many_repeats", 3, 1, 128, true, true}),
+                         [](const ::testing::TestParamInfo<StreamShape>& info) { return info.param.name; });
 
 }  // namespace

@@ -17,19 +17,19 @@ TEST(RoundingRule, ScalesInSinglePrecisionAndRoundsTiesToEven) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const RoundingCase cases[] = {
-      {0.5f, 127.0f, 64},                 // 63.5 goes to the even 64
+      {0.5f, 127.0f, 64},  // 63.5 goes to the even 64
       {1.0f, 127.0f, 127},
       {0.0f, 127.0f, 0},
-      {64 * kCcNumberStep, 127.0f, 64},   // a value written back by the editor reads as 64 again
+      {64 * kCcNumberStep, 127.0f, 64},  // a value written back by the editor reads as 64 again
       {11 * kCcNumberStep, 127.0f, 11},
       {0.5f, 128.0f, 64},
       {1.0f, 128.0f, 128},
-      {2.5f / 128.0f, 128.0f, 2},         // 2.5 to the even 2
-      {3.5f / 128.0f, 128.0f, 4},         // 3.5 to the even 4
-      {1.0f / 256.0f, 128.0f, 1},         // exactly one half: the bias lifts it over the tie
+      {2.5f / 128.0f, 128.0f, 2},  // 2.5 to the even 2
+      {3.5f / 128.0f, 128.0f, 4},  // 3.5 to the even 4
+      {1.0f / 256.0f, 128.0f, 1},  // exactly one half: the bias lifts it over the tie
       {-0.5f / 128.0f, 128.0f, 0},
-      {2.0f, 127.0f, 254},                // not clamped here
-      {nan, 127.0f, 0},                   // not a number counts as 0
+      {2.0f, 127.0f, 254},  // not clamped here
+      {nan, 127.0f, 0},     // not a number counts as 0
       {inf, 127.0f, INT32_MAX},
       {-inf, 128.0f, INT32_MIN},
       {1e30f, 128.0f, INT32_MAX},

@@ -29,7 +29,7 @@ TEST(PresetRecord, DefaultsAndThreeDigitNames) {
   const struct {
     int index;
     const char* name;
-  } names[] = {{0, "001 - empty preset"}, {8, "009 - empty preset"},  {9, "010 - empty preset"},
+  } names[] = {{0, "001 - empty preset"},  {8, "009 - empty preset"},  {9, "010 - empty preset"},
                {98, "099 - empty preset"}, {99, "100 - empty preset"}, {127, "128 - empty preset"}};
   for (const auto& n : names) EXPECT_STREQ(defaultPreset(n.index).name, n.name);
 

@@ -68,13 +68,19 @@ TEST(HostKinds, FromTheProductString) {
     int vendorVersion;
     HostKind kind;
   } cases[] = {
-      {"Cubase SX", 8199, hostCubaseOld},      {"Cubase SX", 8200, hostCubase},
+      {"Cubase SX", 8199, hostCubaseOld},
+      {"Cubase SX", 8200, hostCubase},
       {"Samplitude and Cubase", 1, hostCubaseOld},  // Cubase is tested first
-      {"Samplitude", 0, hostSamplitude},       {"SAVIHost", 0, hostSAVIHost},
-      {"Melodyne", 0, hostMelodyne},           {"Tracktion Waveform", 0, hostTracktion},
-      {"Cantabile Lite", 0, hostCantabile},    {"Phrazor", 0, hostPhrazor},
-      {"energyXT2", 0, hostEnergyXT},          {"cubase", 9000, hostOther},  // case matters
-      {"", 0, hostOther},                      {"veltane-host", 0, hostOther},
+      {"Samplitude", 0, hostSamplitude},
+      {"SAVIHost", 0, hostSAVIHost},
+      {"Melodyne", 0, hostMelodyne},
+      {"Tracktion Waveform", 0, hostTracktion},
+      {"Cantabile Lite", 0, hostCantabile},
+      {"Phrazor", 0, hostPhrazor},
+      {"energyXT2", 0, hostEnergyXT},
+      {"cubase", 9000, hostOther},  // case matters
+      {"", 0, hostOther},
+      {"veltane-host", 0, hostOther},
   };
   for (const auto& c : cases) EXPECT_EQ(hostKindFromProduct(c.product, c.vendorVersion), c.kind) << c.product;
   EXPECT_EQ(hostKindFromWindowClass("FruityWndClass.Fruity"), hostFruity);
@@ -126,10 +132,12 @@ TEST_F(EditorBridge, ResizesTheHostsWindowWhenTheHostCannot) {
   EXPECT_EQ(editor->width, 402);
   EXPECT_EQ(answers.sizeWindowCalls.back(), std::make_pair(402, 190));
   // The editor's own window follows inside the host's.
-  EXPECT_TRUE(X11TestWindow::waitFor([&] { editor->idle(); }, [&] {
-    const auto children = hostWindow.children();
-    return children.size() == 1 && hostWindow.sizeOf(children[0]) == std::make_pair(402, 190);
-  }));
+  EXPECT_TRUE(X11TestWindow::waitFor([&] { editor->idle(); },
+                                     [&] {
+                                       const auto children = hostWindow.children();
+                                       return children.size() == 1 &&
+                                              hostWindow.sizeOf(children[0]) == std::make_pair(402, 190);
+                                     }));
   editor->resizeBy(-112, -20);
   EXPECT_EQ(hostWindow.sizeOf(hostWindow.id()), std::make_pair(290, 170));
   editor->close();
@@ -144,9 +152,9 @@ TEST_F(EditorBridge, ReopensAtTheLastSizeWithFreshIds) {
   editor->close();
   ASSERT_TRUE(openIn(hostWindow));
   EXPECT_EQ(editor->ids.highest, 10012u);
-  EXPECT_TRUE(X11TestWindow::waitFor([&] { editor->idle(); }, [&] {
-    return hostWindow.sizeOf(hostWindow.children()[0]) == std::make_pair(402, 190);
-  }));
+  EXPECT_TRUE(
+      X11TestWindow::waitFor([&] { editor->idle(); },
+                             [&] { return hostWindow.sizeOf(hostWindow.children()[0]) == std::make_pair(402, 190); }));
   editor->close();
 }
 

@@ -26,11 +26,12 @@ class EditorHost : public ::testing::Test {
   // The editor's window inside the host's window, once the toolkit showed it.
   Window waitForEditor() {
     Window found = 0;
-    X11TestWindow::waitFor([&] { idle(); }, [&] {
-      const std::vector<Window> children = hostWindow.children();
-      found = children.size() == 1 && hostWindow.isMapped(children[0]) ? children[0] : 0;
-      return found != 0;
-    });
+    X11TestWindow::waitFor([&] { idle(); },
+                           [&] {
+                             const std::vector<Window> children = hostWindow.children();
+                             found = children.size() == 1 && hostWindow.isMapped(children[0]) ? children[0] : 0;
+                             return found != 0;
+                           });
     return found;
   }
 
@@ -127,9 +128,12 @@ TEST_F(EditorHost, TwoInstancesWithEditorsOpenAtOnce) {
   X11TestWindow secondWindow(300, 200);
   ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
   ASSERT_EQ(second.dispatch(effEditOpen, 0, 0, secondWindow.handle()), 1);
-  ASSERT_TRUE(X11TestWindow::waitFor([&] { idle(); second.dispatch(effEditIdle); },
-                                     [&] { return hostWindow.children().size() == 1 &&
-                                                  secondWindow.children().size() == 1; }));
+  ASSERT_TRUE(X11TestWindow::waitFor(
+      [&] {
+        idle();
+        second.dispatch(effEditIdle);
+      },
+      [&] { return hostWindow.children().size() == 1 && secondWindow.children().size() == 1; }));
   host.dispatch(effEditClose);
   second.dispatch(effEditIdle);
   EXPECT_EQ(secondWindow.children().size(), 1u);
@@ -140,8 +144,8 @@ TEST_F(EditorHost, DeletingThePluginWithItsEditorOpenLeavesNoWindow) {
   auto* extra = new TestHost(module);
   X11TestWindow window(300, 200);
   ASSERT_EQ(extra->dispatch(effEditOpen, 0, 0, window.handle()), 1);
-  ASSERT_TRUE(X11TestWindow::waitFor([&] { extra->dispatch(effEditIdle); },
-                                     [&] { return window.children().size() == 1; }));
+  ASSERT_TRUE(
+      X11TestWindow::waitFor([&] { extra->dispatch(effEditIdle); }, [&] { return window.children().size() == 1; }));
   delete extra;  // effClose without effEditClose
   EXPECT_TRUE(window.children().empty());
   EXPECT_TRUE(window.exists());

@@ -13,7 +13,7 @@ TEST(ModuleLocation, SplitsDirectoryAndBaseName) {
     const char* name;
   } cases[] = {
       {"/home/me/.vst/Veltane.so", "/home/me/.vst/", "Veltane"},
-      {"/opt/plugins/demo", "/opt/plugins/", "demo"},          // no extension: the whole name
+      {"/opt/plugins/demo", "/opt/plugins/", "demo"},           // no extension: the whole name
       {"/opt/plugins/demo.v2.so", "/opt/plugins/", "demo.v2"},  // only the last extension goes
       {"/opt/.hidden", "/opt/", ".hidden"},
       {"Veltane.so", "", "Veltane"},

@@ -37,7 +37,9 @@ class Panel : public ::testing::Test {
     settle();
   }
   void idle() { host.dispatch(effEditIdle); }
-  bool until(const std::function<bool()>& done) { return X11TestWindow::waitFor([&] { idle(); }, done); }
+  bool until(const std::function<bool()>& done) {
+    return X11TestWindow::waitFor([&] { idle(); }, done);
+  }
   // A few idles, so that whatever was asked for has been painted.
   void settle() {
     for (int i = 0; i < 5; ++i) {
@@ -74,9 +76,8 @@ TEST_F(Panel, EachToggleChangesExactlyItsParameter) {
     int index;
     uint32_t onFill;
   } toggles[] = {
-      {"E/D (Disable)", 66, 111, 2, 0xFF0000}, {"Invert", 126, 88, 3, 0xFFECC8},
-      {"Kill", 126, 113, 5, 0x0080FF},         {"Thru", 266, 113, 6, 0xFF8000},
-      {"Presets", 269, 63, 7, 0xFF0000},       {"S", 220, 63, 8, 0x0000FF},
+      {"E/D (Disable)", 66, 111, 2, 0xFF0000}, {"Invert", 126, 88, 3, 0xFFECC8},  {"Kill", 126, 113, 5, 0x0080FF},
+      {"Thru", 266, 113, 6, 0xFF8000},         {"Presets", 269, 63, 7, 0xFF0000}, {"S", 220, 63, 8, 0x0000FF},
   };
   for (const auto& t : toggles) {
     const std::array<float, 12> before = parameters();
@@ -155,8 +156,8 @@ TEST_F(Panel, RestrikeHasNoControlAndSwitchingItLeavesThePanelAsItWas) {
 
 TEST_F(Panel, FoldingAndUnfoldingThePianoResizesTheEditor) {
   constexpr uint32_t kStripGrey = 0x808080;
-  const int barX = 13 + 230, barY = 125 + 22;      // the "P I A N O" bar, folded, off its text
-  const int stripX = 13 + 95, stripY = 125 + 47;   // the grey strip under the keys, between labels
+  const int barX = 13 + 230, barY = 125 + 22;     // the "P I A N O" bar, folded, off its text
+  const int stripX = 13 + 95, stripY = 125 + 47;  // the grey strip under the keys, between labels
   for (bool hostResizes : {false, true}) {
     host.canSizeWindow = hostResizes;
     EXPECT_EQ(rect(), std::make_pair(290, 170));
@@ -178,7 +179,10 @@ TEST_F(Panel, LearningTakesTheNextControllerAndStopsBlinking) {
   host.setParameter(6, 1.0f);
   input.click(31, 103);  // "L", away from its label
   input.moveTo(590, 390);
-  ASSERT_TRUE(until([&] { const uint32_t p = input.pixel(31, 103); return p == kBlue || p == kCyan; }));
+  ASSERT_TRUE(until([&] {
+    const uint32_t p = input.pixel(31, 103);
+    return p == kBlue || p == kCyan;
+  }));
   const auto learned = std::chrono::steady_clock::now();
   EXPECT_TRUE(host.run({{0xB0, 11, 5}}).empty());
   EXPECT_EQ(host.getParameter(0), 11 * kCcStep);
@@ -213,7 +217,10 @@ TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThread) {
   const int before = threadCount();
   input.click(31, 103);
   input.moveTo(590, 390);
-  ASSERT_TRUE(until([&] { const uint32_t p = input.pixel(31, 103); return p == kBlue || p == kCyan; }));
+  ASSERT_TRUE(until([&] {
+    const uint32_t p = input.pixel(31, 103);
+    return p == kBlue || p == kCyan;
+  }));
   EXPECT_EQ(threadCount(), before + 1);  // the learn thread
   host.dispatch(effEditClose);
   EXPECT_EQ(threadCount(), before);
@@ -225,7 +232,10 @@ TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThread) {
 TEST_F(Panel, AProgramChangeWhileLearningEndsIt) {
   input.click(31, 103);
   input.moveTo(590, 390);
-  ASSERT_TRUE(until([&] { const uint32_t p = input.pixel(31, 103); return p == kBlue || p == kCyan; }));
+  ASSERT_TRUE(until([&] {
+    const uint32_t p = input.pixel(31, 103);
+    return p == kBlue || p == kCyan;
+  }));
   host.dispatch(effSetProgram, 0, 2);
   ASSERT_TRUE(until([&] { return input.pixel(31, 103) == kBlack; }));
   settle();

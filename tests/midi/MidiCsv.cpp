@@ -76,16 +76,17 @@ std::vector<uint8_t> counted(const std::vector<std::string>& f, size_t index) {
 
 const std::map<std::string, uint8_t>& textTypes() {
   static const std::map<std::string, uint8_t> types = {
-      {"Text_t", 0x01},   {"Copyright_t", 0x02}, {"Title_t", 0x03},    {"Instrument_name_t", 0x04},
-      {"Lyric_t", 0x05},  {"Marker_t", 0x06},    {"Cue_point_t", 0x07},
+      {"Text_t", 0x01},  {"Copyright_t", 0x02}, {"Title_t", 0x03},     {"Instrument_name_t", 0x04},
+      {"Lyric_t", 0x05}, {"Marker_t", 0x06},    {"Cue_point_t", 0x07},
   };
   return types;
 }
 
 const std::map<std::string, uint8_t>& channelKinds() {
   static const std::map<std::string, uint8_t> kinds = {
-      {"Note_off_c", 0x80}, {"Note_on_c", 0x90},            {"Poly_aftertouch_c", 0xA0}, {"Control_c", 0xB0},
-      {"Program_c", 0xC0},  {"Channel_aftertouch_c", 0xD0}, {"Pitch_bend_c", 0xE0},
+      {"Note_off_c", 0x80},   {"Note_on_c", 0x90}, {"Poly_aftertouch_c", 0xA0},
+      {"Control_c", 0xB0},    {"Program_c", 0xC0}, {"Channel_aftertouch_c", 0xD0},
+      {"Pitch_bend_c", 0xE0},
   };
   return kinds;
 }
@@ -120,8 +121,8 @@ MidiFileEvent event(const std::string& type, const std::vector<std::string>& f) 
     return SmfBytes::meta(0, 0x51, {byte(value >> 16), byte(value >> 8), byte(value)});
   }
   if (type == "SMPTE_offset") {
-    return SmfBytes::meta(0, 0x54, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6)),
-                       byte(number(f, 7))});
+    return SmfBytes::meta(
+        0, 0x54, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6)), byte(number(f, 7))});
   }
   if (type == "Time_signature") {
     return SmfBytes::meta(0, 0x58, {byte(number(f, 3)), byte(number(f, 4)), byte(number(f, 5)), byte(number(f, 6))});

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileError.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "tests/support/SmfBytes.h"
 
 namespace {
 
@@ -29,10 +29,11 @@ std::vector<Bytes> seeds() {
   for (const char* name : {"freedink_love.mid", "csound_MIDIpad.mid", "timidity_test_sample.mid"}) {
     seeds.push_back(SmfBytes::readFile(std::string(MIDI_DATA_DIR "/") + name));
   }
-  seeds.push_back(SmfBytes::file(1, 96, {join({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEndOfTrack}),
-                                         join({{0x00, 0x90, 0x3C, 0x64, 0x10, 0x3E, 0x64, 0x00, 0xF0, 0x02, 0x01, 0xF7},
-                                               {0x83, 0x60, 0x3C, 0x00, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xC0, 0x05},
-                                               kEndOfTrack})}));
+  seeds.push_back(SmfBytes::file(1, 96,
+                                 {join({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEndOfTrack}),
+                                  join({{0x00, 0x90, 0x3C, 0x64, 0x10, 0x3E, 0x64, 0x00, 0xF0, 0x02, 0x01, 0xF7},
+                                        {0x83, 0x60, 0x3C, 0x00, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xC0, 0x05},
+                                        kEndOfTrack})}));
   const Bytes midi = seeds.back();
   const auto size = static_cast<uint8_t>(midi.size());
   seeds.push_back(join({{'R', 'I', 'F', 'F', static_cast<uint8_t>(size + 12), 0, 0, 0, 'R', 'M', 'I', 'D'},
@@ -59,8 +60,8 @@ class Mutator {
     for (uint8_t& b : bytes) b = byte();
     if (below(2) == 0) {
       // A plausible header and track start, so that the track parser sees the noise.
-      const Bytes start = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<uint8_t>(below(3)), 0, 1, 0, 96,
-                           'M', 'T', 'r', 'k', 0, 0, byte(), byte()};
+      const Bytes start = {'M', 'T', 'h', 'd', 0,   0, 0, 6,      0,     static_cast<uint8_t>(below(3)), 0, 1, 0,
+                           96,  'M', 'T', 'r', 'k', 0, 0, byte(), byte()};
       bytes.insert(bytes.begin(), start.begin(), start.end());
     }
     return bytes;
@@ -112,8 +113,8 @@ class Mutator {
         const size_t field = lengths[below(lengths.size())];
         const uint32_t old = (uint32_t{bytes[field]} << 24) | (uint32_t{bytes[field + 1]} << 16) |
                              (uint32_t{bytes[field + 2]} << 8) | bytes[field + 3];
-        const uint32_t lie = below(2) == 0 ? static_cast<uint32_t>(old + below(64) - 32)
-                                           : static_cast<uint32_t>(random_());
+        const uint32_t lie =
+            below(2) == 0 ? static_cast<uint32_t>(old + below(64) - 32) : static_cast<uint32_t>(random_());
         for (int k = 0; k < 4; ++k) bytes[field + k] = static_cast<uint8_t>(lie >> (24 - 8 * k));
         break;
       }

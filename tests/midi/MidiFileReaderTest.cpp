@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileError.h"
+#include "tests/support/SmfBytes.h"
 
 namespace {
 
@@ -23,15 +23,17 @@ using Lines = std::vector<std::string>;
 constexpr size_t kBody = 22;
 
 TEST(MidiFileReaderTest, ReadsEventsAtAbsoluteTicksWithRunningStatus) {
-  const Bytes bytes = SmfBytes::file(0, 96, {join({
-      {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // tempo
-      {0x00, 0xC0, 0x05},                          // program change: two bytes
-      {0x00, 0x90, 0x3C, 0x64},                    // note-on
-      {0x60, 0x3C, 0x00},                          // running status: note-off as velocity 0
-      {0x81, 0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7},  // system exclusive after a two-byte delta
-      {0x00, 0xB0, 0x40, 0x7F},
-      {0x00, 0xFF, 0x2F, 0x00},
-  })});
+  const Bytes bytes =
+      SmfBytes::file(0, 96,
+                     {join({
+                         {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // tempo
+                         {0x00, 0xC0, 0x05},                          // program change: two bytes
+                         {0x00, 0x90, 0x3C, 0x64},                    // note-on
+                         {0x60, 0x3C, 0x00},                          // running status: note-off as velocity 0
+                         {0x81, 0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7},  // system exclusive after a two-byte delta
+                         {0x00, 0xB0, 0x40, 0x7F},
+                         {0x00, 0xFF, 0x2F, 0x00},
+                     })});
   const MidiFileReading reading = MidiFileReader::read(bytes);
   EXPECT_TRUE(reading.warnings.empty());
   EXPECT_EQ(reading.file.format, 0);
@@ -46,8 +48,9 @@ TEST(MidiFileReaderTest, ReadsEventsAtAbsoluteTicksWithRunningStatus) {
 
 TEST(MidiFileReaderTest, ReadsTracksInOrderAndKeepsAnSmpteDivision) {
   const uint16_t smpte25 = 0xE728;  // -25 frames a second, 40 ticks a frame
-  const Bytes bytes = SmfBytes::file(1, smpte25, {join({{0x00, 0xFF, 0x03, 0x01, 'A'}, kEndOfTrack}),
-                                                  join({{0x05, 0x91, 0x40, 0x50}, {0x10, 0xFF, 0x2F, 0x00}})});
+  const Bytes bytes = SmfBytes::file(
+      1, smpte25,
+      {join({{0x00, 0xFF, 0x03, 0x01, 'A'}, kEndOfTrack}), join({{0x05, 0x91, 0x40, 0x50}, {0x10, 0xFF, 0x2F, 0x00}})});
   const MidiFileReading reading = MidiFileReader::read(bytes);
   EXPECT_TRUE(reading.warnings.empty());
   EXPECT_EQ(reading.file.format, 1);
@@ -107,8 +110,8 @@ TEST(MidiFileReaderTest, CountsTheFreedinkPedalFiguresOnThePedalsChannel) {
 struct AcceptedCase {
   const char* what;
   Bytes bytes;
-  Lines firstTrack;           // what the first track holds
-  const char* warning;        // text within the one warning expected, nullptr for none
+  Lines firstTrack;     // what the first track holds
+  const char* warning;  // text within the one warning expected, nullptr for none
   size_t warningOffset;
   size_t tracks = 1;
 };
@@ -127,18 +130,24 @@ TEST(MidiFileReaderTest, ReadsWhatFilesInTheWildGetWrongWithAWarningAtTheOffset)
        {"0 90 3C 64", "0 FF 01: 78", "16 90 3C 00", "16 end"},
        "running status continued after a meta or system exclusive event at offset 32",
        kBody + 10},
-      {"velocity above 7F", SmfBytes::file(0, 96, {join({{0x00, 0x90, 0x3C, 0xC8}, kEndOfTrack})}),
-       {"0 90 3C 7F", "0 end"}, "data byte above 7F at offset 25; read as 7F", kBody + 3},
-      {"both pitch bend bytes above 7F", SmfBytes::file(0, 96, {join({{0x00, 0xE0, 0x80, 0xFF}, kEndOfTrack})}),
-       {"0 E0 7F 7F", "0 end"}, "at offset 24 and 1 more places", kBody + 2},
-      {"no End of Track", SmfBytes::file(0, 96, {join({note, noteOff})}), noteLines, "has no End of Track",
-       kBody + 8},
+      {"velocity above 7F",
+       SmfBytes::file(0, 96, {join({{0x00, 0x90, 0x3C, 0xC8}, kEndOfTrack})}),
+       {"0 90 3C 7F", "0 end"},
+       "data byte above 7F at offset 25; read as 7F",
+       kBody + 3},
+      {"both pitch bend bytes above 7F",
+       SmfBytes::file(0, 96, {join({{0x00, 0xE0, 0x80, 0xFF}, kEndOfTrack})}),
+       {"0 E0 7F 7F", "0 end"},
+       "at offset 24 and 1 more places",
+       kBody + 2},
+      {"no End of Track", SmfBytes::file(0, 96, {join({note, noteOff})}), noteLines, "has no End of Track", kBody + 8},
       {"last track cut short inside an event",
        join({SmfBytes::header(0, 1, 96), track({0x00, 0x90, 0x3C, 0x64, 0x10, 0x80, 0x3C}, 12)}),
-       {"0 90 3C 64", "0 end"}, "its last event, at offset 26, is cut off and dropped", kBody + 4},
-      {"last track cut short between events",
-       join({SmfBytes::header(0, 1, 96), track(join({note, noteOff}), 40)}), noteLines, "which has no End of Track",
-       kBody + 8},
+       {"0 90 3C 64", "0 end"},
+       "its last event, at offset 26, is cut off and dropped",
+       kBody + 4},
+      {"last track cut short between events", join({SmfBytes::header(0, 1, 96), track(join({note, noteOff}), 40)}),
+       noteLines, "which has no End of Track", kBody + 8},
       {"length past the end of the file, End of Track there", join({SmfBytes::header(0, 1, 96), track(body, 200)}),
        noteLines, "past the end of the file; it ends with its End of Track at offset 34", 18},
       {"length too short", join({header1, track(body, 4), second}), noteLines,

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileReader.h"
+#include "tests/support/SmfBytes.h"
 
 namespace {
 
@@ -76,12 +76,14 @@ TEST(MidiFileWriterTest, RefusesWhatNoFileCanHold) {
       {"a data byte above 7F", oneTrack({channel(0, 0x90, 0x3C, 0x80)})},
       {"a status that is no event", oneTrack({channel(0, 0xF8, 0, 0)})},
       {"an End of Track among the events", oneTrack({meta(0, 0x2F, {})})},
-      {"format 0 with two tracks", [] {
+      {"format 0 with two tracks",
+       [] {
          MidiFile file = oneTrack({});
          file.tracks.push_back({});
          return file;
        }()},
-      {"format 3", [] {
+      {"format 3",
+       [] {
          MidiFile file = oneTrack({});
          file.format = 3;
          return file;

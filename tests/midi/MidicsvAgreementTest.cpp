@@ -12,9 +12,9 @@
 
 #include "MidiCsv.h"
 #include "RandomMidiFile.h"
-#include "tests/support/SmfBytes.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "tests/support/SmfBytes.h"
 
 namespace {
 

@@ -86,14 +86,15 @@ MidiFileEvent RandomMidiFile::metaOrSysEx(bool atStart) {
     case 0:
     case 1: {
       const uint32_t tempo = 1 + static_cast<uint32_t>(below(0xFFFFFF));
-      return SmfBytes::meta(0, 0x51, {static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
-                         static_cast<uint8_t>(tempo)});
+      return SmfBytes::meta(
+          0, 0x51, {static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8), static_cast<uint8_t>(tempo)});
     }
     case 2:
       return SmfBytes::meta(0, static_cast<uint8_t>(1 + below(7)), anyBytes(24));  // text of any bytes
     case 3:
-      return SmfBytes::meta(0, 0x58, {static_cast<uint8_t>(1 + below(16)), static_cast<uint8_t>(below(6)),
-                         static_cast<uint8_t>(below(97)), static_cast<uint8_t>(1 + below(32))});
+      return SmfBytes::meta(0, 0x58,
+                            {static_cast<uint8_t>(1 + below(16)), static_cast<uint8_t>(below(6)),
+                             static_cast<uint8_t>(below(97)), static_cast<uint8_t>(1 + below(32))});
     case 4:
       return SmfBytes::meta(0, 0x59, {static_cast<uint8_t>(below(15) - 7), static_cast<uint8_t>(below(2))});
     case 5:
@@ -121,9 +122,10 @@ MidiFileEvent RandomMidiFile::metaOrSysEx(bool atStart) {
     case 12:
       return SmfBytes::meta(0, 0x00, {static_cast<uint8_t>(below(256)), static_cast<uint8_t>(below(256))});
     default:
-      return SmfBytes::meta(0, 0x54, {static_cast<uint8_t>(below(4) << 5 | below(24)), static_cast<uint8_t>(below(60)),
-                         static_cast<uint8_t>(below(60)), static_cast<uint8_t>(below(30)),
-                         static_cast<uint8_t>(below(100))});
+      return SmfBytes::meta(
+          0, 0x54,
+          {static_cast<uint8_t>(below(4) << 5 | below(24)), static_cast<uint8_t>(below(60)),
+           static_cast<uint8_t>(below(60)), static_cast<uint8_t>(below(30)), static_cast<uint8_t>(below(100))});
   }
 }
 

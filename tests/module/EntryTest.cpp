@@ -42,8 +42,8 @@ TEST(Entry, EffectRecordAsHostsReadIt) {
   EXPECT_EQ(e->version, 1);
   EXPECT_EQ(e->initialDelay, 0);
   EXPECT_FLOAT_EQ(e->ioRatio, 1.0f);
-  EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks |
-                          effFlagsIsSynth);
+  EXPECT_EQ(e->flags,
+            effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
   EXPECT_NE(e->dispatcher, nullptr);
   EXPECT_NE(e->process, nullptr);
   EXPECT_NE(e->processReplacing, nullptr);
@@ -79,10 +79,17 @@ TEST(Entry, CanDoAnswersOnlyTheFiveExactTexts) {
     const char* text;
     VstIntPtr answer;
   } cases[] = {
-      {"sendVstMidiEvent", 1},     {"sendVstEvents", 1},       {"receiveVstEvents", 1},
-      {"receiveVstMidiEvent", 1},  {"receiveVstTimeInfo", 1},  {"receiveVstMidiEvents", -1},
-      {"receiveVstMidiEvenT", -1}, {"ReceiveVstMidiEvent", -1}, {"", -1},
-      {"sizeWindow", -1},          {"bypass", -1},
+      {"sendVstMidiEvent", 1},
+      {"sendVstEvents", 1},
+      {"receiveVstEvents", 1},
+      {"receiveVstMidiEvent", 1},
+      {"receiveVstTimeInfo", 1},
+      {"receiveVstMidiEvents", -1},
+      {"receiveVstMidiEvenT", -1},
+      {"ReceiveVstMidiEvent", -1},
+      {"", -1},
+      {"sizeWindow", -1},
+      {"bypass", -1},
   };
   for (const auto& c : cases) {
     char text[64];

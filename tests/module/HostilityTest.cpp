@@ -37,7 +37,7 @@ TEST(Hostility, OutOfRangeChunkValuesCannotHangOrOverrun) {
     host.setParameter(5, 1.0f);
     std::vector<uint8_t> record = host.getChunk(true);
     putInt32(record, 56, voices);
-    putInt32(record, 52, voices);  // a CC number far outside 0-127 too
+    putInt32(record, 52, voices);             // a CC number far outside 0-127 too
     std::memset(record.data() + 4, 'Z', 48);  // a name without a terminator
     ASSERT_EQ(host.setChunk(record, true), 1);
     EXPECT_EQ(host.programName(), std::string(24, 'Z'));
@@ -82,17 +82,17 @@ TEST(Hostility, OddHostCalls) {
   TestModule module;
   TestHost host(module);
   // Null buffers for every text opcode and odd arguments elsewhere.
-  for (VstInt32 opcode : {effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName,
-                          effSetProgramName, effGetEffectName, effGetVendorString, effGetProductString,
-                          effGetProgramNameIndexed, effCanDo, effEditGetRect, effGetChunk, effProcessEvents}) {
+  for (VstInt32 opcode : {effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName, effSetProgramName,
+                          effGetEffectName, effGetVendorString, effGetProductString, effGetProgramNameIndexed, effCanDo,
+                          effEditGetRect, effGetChunk, effProcessEvents}) {
     host.dispatch(opcode, 0, 0, nullptr);
   }
   for (VstInt32 opcode = -5; opcode < 200; ++opcode) {
     if (opcode == effClose || opcode == effEditOpen || opcode == effGetProgramName || opcode == effSetProgramName ||
         opcode == effGetParamLabel || opcode == effGetParamDisplay || opcode == effGetParamName ||
         opcode == effGetEffectName || opcode == effGetVendorString || opcode == effGetProductString ||
-        opcode == effGetProgramNameIndexed || opcode == effCanDo || opcode == effGetChunk ||
-        opcode == effSetChunk || opcode == effProcessEvents || opcode == effEditGetRect)
+        opcode == effGetProgramNameIndexed || opcode == effCanDo || opcode == effGetChunk || opcode == effSetChunk ||
+        opcode == effProcessEvents || opcode == effEditGetRect)
       continue;  // these need real buffers, covered elsewhere
     host.dispatch(opcode, -1, -1, nullptr, std::numeric_limits<float>::quiet_NaN());
   }

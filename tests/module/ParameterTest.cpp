@@ -77,9 +77,10 @@ TEST(Parameters, FreshDefaults) {
 TEST(Parameters, NamesLabelsAndIndexesOutsideTheTable) {
   TestModule module;
   TestHost host(module);
-  const char* names[12] = {"CC Number",   "Sustain",      "Disable", "Invert Pedal",
-                           "Midi Panic",  "Steal Notes",  "Midi Through", "Presets",
-                           "Sustain Off on Preset Change", "Pianodisplay", "Voice Buffer", "Re-strike"};
+  const char* names[12] = {"CC Number",    "Sustain",      "Disable",
+                           "Invert Pedal", "Midi Panic",   "Steal Notes",
+                           "Midi Through", "Presets",      "Sustain Off on Preset Change",
+                           "Pianodisplay", "Voice Buffer", "Re-strike"};
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(host.parameterName(i), names[i]);
     char label[64] = "x";
@@ -99,10 +100,10 @@ TEST(Parameters, PerPresetAndAllPresetScopes) {
   TestModule module;
   TestHost host(module);
   host.dispatch(effSetProgram, 0, 5);
-  host.setParameter(3, 1.0f);   // "Invert Pedal": this preset only
-  host.setParameter(7, 1.0f);   // "Presets": every preset
-  host.setParameter(10, 0.25f); // "Voice Buffer": this preset only
-  host.setParameter(11, 1.0f);  // "Re-strike": this preset only
+  host.setParameter(3, 1.0f);    // "Invert Pedal": this preset only
+  host.setParameter(7, 1.0f);    // "Presets": every preset
+  host.setParameter(10, 0.25f);  // "Voice Buffer": this preset only
+  host.setParameter(11, 1.0f);   // "Re-strike": this preset only
   host.dispatch(effSetProgram, 0, 9);
   EXPECT_FLOAT_EQ(host.getParameter(3), 0.0f);
   EXPECT_FLOAT_EQ(host.getParameter(7), 1.0f);

@@ -23,8 +23,11 @@ TEST(Presets, DefaultNames) {
   const struct {
     int index;
     const char* name;
-  } cases[] = {{0, "001 - empty preset"}, {9, "010 - empty preset"}, {98, "099 - empty preset"},
-               {99, "100 - empty preset"}, {127, "128 - empty preset"}};
+  } cases[] = {{0, "001 - empty preset"},
+               {9, "010 - empty preset"},
+               {98, "099 - empty preset"},
+               {99, "100 - empty preset"},
+               {127, "128 - empty preset"}};
   for (const auto& c : cases) {
     VstIntPtr result = 0;
     EXPECT_EQ(indexedName(host, c.index, &result), c.name);

@@ -41,9 +41,7 @@ void countWait() {
   if (counting) ++counts.waits;
 }
 
-bool validAlignment(size_t alignment) {
-  return alignment >= sizeof(void*) && (alignment & (alignment - 1)) == 0;
-}
+bool validAlignment(size_t alignment) { return alignment >= sizeof(void*) && (alignment & (alignment - 1)) == 0; }
 
 void* allocateOrThrow(size_t size) {
   void* pointer = __libc_malloc(size ? size : 1);
@@ -103,9 +101,23 @@ CallCounts stopCounting() {
 }
 
 const char* const kInterposedSymbols[] = {
-    "malloc",  "calloc", "realloc",           "aligned_alloc",         "posix_memalign", "memalign",
-    "free",    "_Znwm",  "_Znam",             "_ZnwmSt11align_val_t",  "_ZdlPv",         "_ZdaPv",
-    "_ZdlPvm", "sem_wait", "pthread_mutex_lock", "pthread_mutex_trylock", "pthread_cond_wait",
+    "malloc",
+    "calloc",
+    "realloc",
+    "aligned_alloc",
+    "posix_memalign",
+    "memalign",
+    "free",
+    "_Znwm",
+    "_Znam",
+    "_ZnwmSt11align_val_t",
+    "_ZdlPv",
+    "_ZdaPv",
+    "_ZdlPvm",
+    "sem_wait",
+    "pthread_mutex_lock",
+    "pthread_mutex_trylock",
+    "pthread_cond_wait",
 };
 const int kInterposedSymbolCount = static_cast<int>(sizeof(kInterposedSymbols) / sizeof(kInterposedSymbols[0]));
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <semaphore.h>
 
+#include <malloc.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <optional>

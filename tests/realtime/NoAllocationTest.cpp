@@ -55,8 +55,7 @@ TEST_P(ProcessingStep, NeitherAllocatesNorWaits) {
   expectNoCalls(settling, "settling");
 }
 
-INSTANTIATE_TEST_SUITE_P(Workload, ProcessingStep,
-                         ::testing::ValuesIn(workloadSteps().begin(), workloadSteps().end()),
+INSTANTIATE_TEST_SUITE_P(Workload, ProcessingStep, ::testing::ValuesIn(workloadSteps().begin(), workloadSteps().end()),
                          [](const ::testing::TestParamInfo<WorkloadStep>& info) { return info.param.name; });
 
 TEST_F(Processing, WholeWorkloadOnOneInstanceNeitherAllocatesNorWaits) {

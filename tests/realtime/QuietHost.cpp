@@ -93,8 +93,7 @@ void QuietHost::receive(const VstEvents& events) {
   }
 }
 
-VstIntPtr VSTCALLBACK QuietHost::callback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr,
-                                          float) {
+VstIntPtr VSTCALLBACK QuietHost::callback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   switch (opcode) {
     case audioMasterVersion:
       return 2400;

@@ -68,8 +68,8 @@ class QuietHost {
 
  private:
   friend class QuietModule;
-  static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                        void* ptr, float opt);
+  static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                        float opt);
   void handOver();
   void receive(const VstEvents& events);
 

@@ -30,7 +30,18 @@ namespace {
 
 constexpr float kCcStep = 0.007874016f;
 constexpr float kVoiceStep = 0.0078125f;
-enum Param { CcNumber = 0, Sustain, Disable, Invert, Panic, Steal, Through, Presets, SustainOffOnChange, Restrike = 11 };
+enum Param {
+  CcNumber = 0,
+  Sustain,
+  Disable,
+  Invert,
+  Panic,
+  Steal,
+  Through,
+  Presets,
+  SustainOffOnChange,
+  Restrike = 11
+};
 
 // The notes an output stream leaves sounding, followed event by event.
 class SoundingNotes {
@@ -60,7 +71,7 @@ class SoundingNotes {
 // One block as a host delivers it: MIDI and SysEx in one list.
 struct Block {
   int frames;
-  std::vector<VstMidiEvent> midi;  // in delivery order
+  std::vector<VstMidiEvent> midi;   // in delivery order
   std::vector<size_t> sysexBefore;  // list positions of SysEx events
 };
 
@@ -130,8 +141,7 @@ class DenseStream {
 
 std::string describe(const VstMidiEvent& e) {
   char text[64];
-  std::snprintf(text, sizeof(text), "%02X %02X %02X @%d", e.midiData[0], e.midiData[1], e.midiData[2],
-                e.deltaFrames);
+  std::snprintf(text, sizeof(text), "%02X %02X %02X @%d", e.midiData[0], e.midiData[1], e.midiData[2], e.deltaFrames);
   return text;
 }
 
@@ -263,7 +273,8 @@ std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals&
 TEST(DenseStreams, OutputEqualsTheModelAndNothingIsLeftSounding) {
   TestModule module;
   std::vector<unsigned> seeds = {1, 2, 3, 20240613, 987654321};
-  if (const char* replay = std::getenv("VELTANE_STRESS_SEED")) seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
+  if (const char* replay = std::getenv("VELTANE_STRESS_SEED"))
+    seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
   for (unsigned seed : seeds) {
     StreamTotals totals;
     const std::string fault = runSeed(module, seed, 1500, totals);

@@ -8,8 +8,7 @@ CorePlugin::CorePlugin() {
 
 CorePlugin::~CorePlugin() { delete plugin; }
 
-VstIntPtr VSTCALLBACK CorePlugin::callback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr,
-                                           float) {
+VstIntPtr VSTCALLBACK CorePlugin::callback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   if (opcode == audioMasterVersion) return 2400;
   if (opcode != audioMasterProcessEvents || !effect || !effect->user) return 0;
   auto* self = static_cast<CorePlugin*>(effect->user);

@@ -94,8 +94,7 @@ std::vector<Midi> TestHost::processBlock(int frames) {
   float* outputs[2] = {audio[2].data(), audio[3].data()};
   effect->processReplacing(effect, inputs, outputs, frames);
   std::vector<Midi> out;
-  for (const VstMidiEvent& e : lastOutput)
-    out.push_back({e.midiData[0], e.midiData[1], e.midiData[2], e.deltaFrames});
+  for (const VstMidiEvent& e : lastOutput) out.push_back({e.midiData[0], e.midiData[1], e.midiData[2], e.deltaFrames});
   return out;
 }
 
@@ -116,8 +115,8 @@ VstIntPtr TestHost::setChunk(std::vector<uint8_t> bytes, bool program) {
   return dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
 }
 
-VstIntPtr VSTCALLBACK TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                         void* ptr, float) {
+VstIntPtr VSTCALLBACK TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                         float) {
   TestHost* host = effect && effect->user ? static_cast<TestHost*>(effect->user) : constructing;
   if (!host) return opcode == audioMasterVersion ? 2400 : 0;
   return host->answer(opcode, index, value, ptr);

@@ -46,8 +46,7 @@ class TestHost {
 
   AEffect* effect = nullptr;
 
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
   void setParameter(int index, float value) { effect->setParameter(effect, index, value); }
   float getParameter(int index) { return effect->getParameter(effect, index); }
   std::string parameterName(int index);
@@ -77,8 +76,8 @@ class TestHost {
   int sendCalls = 0;
 
  private:
-  static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                        void* ptr, float opt);
+  static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                        float opt);
   VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
 
   std::vector<float> audio[4];

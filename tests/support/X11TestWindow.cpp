@@ -31,8 +31,8 @@ X11TestWindow::X11TestWindow(int width, int height, const char* windowClass) : o
 
 X11TestWindow::X11TestWindow(X11TestWindow& parent, int width, int height) : dpy(parent.dpy), ownsDisplay(false) {
   const int screen = DefaultScreen(dpy);
-  window = XCreateSimpleWindow(dpy, parent.window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                               0, BlackPixel(dpy, screen), BlackPixel(dpy, screen));
+  window = XCreateSimpleWindow(dpy, parent.window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                               BlackPixel(dpy, screen), BlackPixel(dpy, screen));
   XMapWindow(dpy, window);
   XSync(dpy, False);
 }

@@ -88,9 +88,11 @@ TEST(ChunksAcrossThreads, EveryThreadGetsWholeChunksThatStayAsHandedOver) {
         fault("bank chunk of " + std::to_string(size) + " bytes");
         continue;
       }
-      const std::vector<unsigned char> first(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+      const std::vector<unsigned char> first(static_cast<unsigned char*>(data),
+                                             static_cast<unsigned char*>(data) + size);
       for (int i = 0; i < 128; ++i) {
-        if (!recordOf(first.data() + i * kRecord, i)) fault("bank record " + std::to_string(i) + " is " + nameIn(first.data() + i * kRecord));
+        if (!recordOf(first.data() + i * kRecord, i))
+          fault("bank record " + std::to_string(i) + " is " + nameIn(first.data() + i * kRecord));
       }
       std::this_thread::yield();
       if (std::memcmp(first.data(), data, first.size()) != 0) fault("a bank chunk changed after it was handed over");

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kTitleMeanTolerance = 12.0;  // per channel, 0-255
+constexpr double kTitleMeanTolerance = 12.0;      // per channel, 0-255
 constexpr double kFlatMismatchTolerance = 0.002;  // share of the flat pixels
 
 bool flatAt(const RgbImage& image, int x, int y) {

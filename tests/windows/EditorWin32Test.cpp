@@ -22,7 +22,9 @@ ERect rectOf(TestHost& host) {
 class EditorWin32 : public ::testing::Test {
  protected:
   void idle() { host.dispatch(effEditIdle); }
-  bool until(const std::function<bool()>& done) { return Win32TestWindow::waitFor([&] { idle(); }, done); }
+  bool until(const std::function<bool()>& done) {
+    return Win32TestWindow::waitFor([&] { idle(); }, done);
+  }
   bool openIn(Win32TestWindow& window) {
     if (host.dispatch(effEditOpen, 0, 0, window.handle()) != 1) return false;
     return until([&] { return window.children().size() == 1 && IsWindowVisible(window.children()[0]); });

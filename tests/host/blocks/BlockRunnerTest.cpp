@@ -26,7 +26,9 @@ std::vector<Seen> runScript(const std::string& text, int blockSize) {
   std::vector<Seen> seen;
   BlockRunner(plugin, script).run([&](const BlockReport& block) {
     EXPECT_EQ(block.frames, blockSize);
-    seen.push_back({block.index, block.firstFrame, {block.input.begin(), block.input.end()},
+    seen.push_back({block.index,
+                    block.firstFrame,
+                    {block.input.begin(), block.input.end()},
                     {block.output.begin(), block.output.end()}});
   });
   return seen;
@@ -104,8 +106,8 @@ TEST(BlockRunnerTest, LoopedPlaysTheScriptAgainAfterReleasingWhatItLeftOn) {
     EXPECT_EQ(block.firstFrame, i * 16);
     std::vector<std::pair<int, std::vector<int>>> input;
     for (const VstMidiEvent& event : block.input) {
-      input.push_back({event.deltaFrames, {event.midiData[0] & 0xFF, event.midiData[1] & 0xFF,
-                                           event.midiData[2] & 0xFF}});
+      input.push_back(
+          {event.deltaFrames, {event.midiData[0] & 0xFF, event.midiData[1] & 0xFF, event.midiData[2] & 0xFF}});
     }
     EXPECT_EQ(input, pass[i % 4]) << "block " << i;
     EXPECT_EQ(block.output.size(), block.input.size()) << "the echo";

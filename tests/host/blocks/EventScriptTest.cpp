@@ -22,9 +22,9 @@ struct TimeCase {
 
 TEST(EventScriptTest, ReadsEveryTimeForm) {
   const TimeCase cases[] = {
-      {"0 90 3C 64", 64, 0},         {"1000 90 3C 64", 64, 1000},  {"b0 90 3C 64", 64, 0},
-      {"b2 90 3C 64", 64, 128},      {"b2+5 90 3C 64", 64, 133},   {"B3+9 90 3C 64", 10, 39},
-      {"b1+63 90 3C 64", 64, 127},   {"2147483647 F8", 64, INT32_MAX},
+      {"0 90 3C 64", 64, 0},       {"1000 90 3C 64", 64, 1000},      {"b0 90 3C 64", 64, 0},
+      {"b2 90 3C 64", 64, 128},    {"b2+5 90 3C 64", 64, 133},       {"B3+9 90 3C 64", 10, 39},
+      {"b1+63 90 3C 64", 64, 127}, {"2147483647 F8", 64, INT32_MAX},
   };
   for (const TimeCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -41,12 +41,9 @@ struct BytesCase {
 
 TEST(EventScriptTest, ReadsHexBytesInEitherNotation) {
   const BytesCase cases[] = {
-      {"0 90 3C 64", {0x90, 0x3C, 0x64}},
-      {"0 0x90 0x3c 0X7f", {0x90, 0x3C, 0x7F}},
-      {"0 b0 7 0", {0xB0, 0x07, 0x00}},
-      {"0 C5 05", {0xC5, 0x05}},
-      {"0 D0 40", {0xD0, 0x40}},
-      {"0 F8", {0xF8}},
+      {"0 90 3C 64", {0x90, 0x3C, 0x64}}, {"0 0x90 0x3c 0X7f", {0x90, 0x3C, 0x7F}},
+      {"0 b0 7 0", {0xB0, 0x07, 0x00}},   {"0 C5 05", {0xC5, 0x05}},
+      {"0 D0 40", {0xD0, 0x40}},          {"0 F8", {0xF8}},
       {"0 F2 01 02", {0xF2, 0x01, 0x02}},
   };
   for (const BytesCase& c : cases) {
@@ -126,12 +123,8 @@ struct ExtentCase {
 
 TEST(EventScriptTest, RunsThroughTheLastEventsBlockPlusOne) {
   const ExtentCase cases[] = {
-      {"", 1, 0},
-      {"0 F8", 2, 1},
-      {"63 F8", 2, 1},
-      {"64 F8", 3, 1},
-      {"b5+3 F8", 7, 1},
-      {"0 F8\n1 F8\n64 F8\n65 F8\n66 F8\n200 F8\n", 5, 3},
+      {"", 1, 0},      {"0 F8", 2, 1},    {"63 F8", 2, 1},
+      {"64 F8", 3, 1}, {"b5+3 F8", 7, 1}, {"0 F8\n1 F8\n64 F8\n65 F8\n66 F8\n200 F8\n", 5, 3},
   };
   for (const ExtentCase& c : cases) {
     SCOPED_TRACE(c.text);

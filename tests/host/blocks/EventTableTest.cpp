@@ -61,14 +61,13 @@ TEST(EventTableTest, PrintsOnlyBlocksWithEventsInputBeforeOutput) {
   table.printBlock({3, 192, 64, {}, {}, 0});
   table.printBlock({4, 256, 64, {}, output, 3});
   EXPECT_FALSE(table.empty());
-  EXPECT_EQ(out.str(),
-            "block 2  frames 128-191\n" + EventTable::columnHeadings() + "\n" +
-                EventTable::formatRow("in", input[0]) + "\n" + EventTable::formatRow("in", input[1]) + "\n" +
-                EventTable::formatRow("out", output[0]) + "\n" +
-                "\n"
-                "block 4  frames 256-319\n" +
-                EventTable::columnHeadings() + "\n" + EventTable::formatRow("out", output[0]) + "\n" +
-                "  (3 more output events did not fit the host's list)\n");
+  EXPECT_EQ(out.str(), "block 2  frames 128-191\n" + EventTable::columnHeadings() + "\n" +
+                           EventTable::formatRow("in", input[0]) + "\n" + EventTable::formatRow("in", input[1]) + "\n" +
+                           EventTable::formatRow("out", output[0]) + "\n" +
+                           "\n"
+                           "block 4  frames 256-319\n" +
+                           EventTable::columnHeadings() + "\n" + EventTable::formatRow("out", output[0]) + "\n" +
+                           "  (3 more output events did not fit the host's list)\n");
 }
 
 }  // namespace

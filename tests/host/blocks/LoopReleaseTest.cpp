@@ -9,10 +9,10 @@
 
 #include "host/blocks/EventScript.h"
 #include "host/plugin/HostedPlugin.h"
-#include "host/setup/ParameterArgs.h"
 #include "host/plugin/PluginModule.h"
-#include "host/setup/PluginSetup.h"
 #include "host/plugin/VstEventList.h"
+#include "host/setup/ParameterArgs.h"
+#include "host/setup/PluginSetup.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ std::vector<std::string> released(const LoopRelease& release) {
 TEST(LoopReleaseTest, EndsTheNotesLeftOnAndLiftsThePedalWhereItIsLeftDown) {
   PluginModule module(ECHO_PLUGIN);  // its pedal controller: 64
   HostedPlugin plugin(module, 44100.0f, 64);
-  const LoopRelease release(plugin, script("0 B0 40 7F\n"     // pedal down on channel 1 ...
-                                           "0 B2 40 7F\n"     // ... and on channel 3
-                                           "0 B3 40 7F\n"     // down and up again on channel 4
-                                           "0 92 3C 64\n"     // left on
-                                           "0 90 3E 64\n"     // struck twice, ended once
-                                           "0 90 40 64\n"     // ended by a note-on at velocity 0
+  const LoopRelease release(plugin, script("0 B0 40 7F\n"  // pedal down on channel 1 ...
+                                           "0 B2 40 7F\n"  // ... and on channel 3
+                                           "0 B3 40 7F\n"  // down and up again on channel 4
+                                           "0 92 3C 64\n"  // left on
+                                           "0 90 3E 64\n"  // struck twice, ended once
+                                           "0 90 40 64\n"  // ended by a note-on at velocity 0
                                            "10 B3 40 00\n"
                                            "10 90 3E 64\n"
                                            "10 80 3E 40\n"

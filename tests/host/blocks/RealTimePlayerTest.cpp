@@ -67,7 +67,9 @@ TEST_F(RealTimePlayerTest, PlaysTheScriptInItsBlocksThenEmptyBlocksUntilStopped)
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].index, static_cast<int64_t>(i));
     EXPECT_EQ(seen[i].firstFrame, static_cast<int64_t>(i) * kBlockSize);
-    const std::vector<int> expected = i == 0 ? std::vector<int>{0} : i == 2 ? std::vector<int>{5, 9} : std::vector<int>{};
+    const std::vector<int> expected = i == 0   ? std::vector<int>{0}
+                                      : i == 2 ? std::vector<int>{5, 9}
+                                               : std::vector<int>{};
     EXPECT_EQ(seen[i].input, expected) << "block " << i;
     EXPECT_EQ(seen[i].output, expected) << "block " << i << ": the echo comes back in the same block";
   }

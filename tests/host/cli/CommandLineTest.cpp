@@ -36,10 +36,27 @@ TEST(CommandLineTest, NoArgumentsMeansTheDemonstrationWithDefaults) {
 
 TEST(CommandLineTest, ReadsEveryOptionInBothSpellings) {
   const HostOptions options = CommandLine::parse({
-      "--module", "/m/Veltane.so", "--script=-", "--block-size", "8192", "--sample-rate=48000.5",
-      "--set", "Voice Buffer=2", "--set=Steal Notes=on", "--preset", "128", "--load-bank", "in.bank",
-      "--load-program=in.prog", "--save-bank", "out.bank", "--save-program", "out.prog", "--quiet",
-      "--list-params", "--help",
+      "--module",
+      "/m/Veltane.so",
+      "--script=-",
+      "--block-size",
+      "8192",
+      "--sample-rate=48000.5",
+      "--set",
+      "Voice Buffer=2",
+      "--set=Steal Notes=on",
+      "--preset",
+      "128",
+      "--load-bank",
+      "in.bank",
+      "--load-program=in.prog",
+      "--save-bank",
+      "out.bank",
+      "--save-program",
+      "out.prog",
+      "--quiet",
+      "--list-params",
+      "--help",
   });
   EXPECT_EQ(options.modulePath, "/m/Veltane.so");
   EXPECT_EQ(options.scriptPath, "-");
@@ -138,10 +155,10 @@ TEST(CommandLineTest, RenderRefusesWhatDoesNotGoWithIt) {
 }
 
 TEST(CommandLineTest, LiveTakesPortsANameAndTheSetUpOptions) {
-  const HostOptions options = CommandLine::parse({"live", "--connect-in", "a2j:.*capture", "--connect-in=usb:out",
-                                                  "--connect-out", "synth:midi_in", "--name", "pedal", "--editor",
-                                                  "--set", "Voice Buffer=8", "--preset", "3", "--save-bank", "b",
-                                                  "--seconds", "5", "--quiet"});
+  const HostOptions options =
+      CommandLine::parse({"live", "--connect-in", "a2j:.*capture", "--connect-in=usb:out", "--connect-out",
+                          "synth:midi_in", "--name", "pedal", "--editor", "--set", "Voice Buffer=8", "--preset", "3",
+                          "--save-bank", "b", "--seconds", "5", "--quiet"});
   EXPECT_TRUE(options.live);
   EXPECT_FALSE(options.render);
   EXPECT_EQ(options.connectIn, (std::vector<std::string>{"a2j:.*capture", "usb:out"}));

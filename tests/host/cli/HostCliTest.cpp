@@ -34,17 +34,26 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndAnExitCode) {
       {"module without an entry", {"--module", NO_ENTRY_MODULE}, 1, "exports neither VSTPluginMain nor main"},
       {"entry that returns null", {"--module", NULL_ENTRY_MODULE}, 1, "returned no effect"},
       {"record with a bad magic", {"--module", BAD_MAGIC_MODULE}, 1, "magic 0x4E6F7065, expected 0x56737450"},
-      {"script line that does not parse", {"--module", echo, "--script", "@broken.txt"}, 2,
+      {"script line that does not parse",
+       {"--module", echo, "--script", "@broken.txt"},
+       2,
        "broken.txt:3: status 80 takes 3 bytes, the line has 2"},
       {"unknown parameter name", {"--module", echo, "--set", "Volume=3"}, 2, "no parameter named 'Volume'"},
-      {"parameter index out of range", {"--module", echo, "--set", "5=on"}, 2, "no parameter 5, the plug-in has 0 to 4"},
+      {"parameter index out of range",
+       {"--module", echo, "--set", "5=on"},
+       2,
+       "no parameter 5, the plug-in has 0 to 4"},
       {"value out of range", {"--module", echo, "--set", "voice buffer=129"}, 2, "'Voice Buffer' takes 1 to 128"},
       {"value of the wrong form", {"--module", echo, "--set", "Steal Notes=3"}, 2, "takes on or off"},
       {"preset beyond the plug-in's programs", {"--module", echo, "--preset", "4"}, 2, "the plug-in has 3 programs"},
       {"missing chunk file", {"--module", echo, "--load-bank", "@missing.bank"}, 1, "cannot open chunk file"},
-      {"refused chunk", {"--module", echo, "--load-program", "@tiny.chunk"}, 1,
+      {"refused chunk",
+       {"--module", echo, "--load-program", "@tiny.chunk"},
+       1,
        "the plug-in refused the program chunk"},
-      {"chunk file that cannot be written", {"--module", echo, "--script", "@notes.txt", "--save-bank", "@no/dir.bank"}, 1,
+      {"chunk file that cannot be written",
+       {"--module", echo, "--script", "@notes.txt", "--save-bank", "@no/dir.bank"},
+       1,
        "cannot create chunk file"},
       {"unknown option", {"--bogus"}, 2, "unknown option --bogus"},
       {"option without its value", {"--block-size"}, 2, "--block-size needs a value"},
@@ -120,9 +129,9 @@ TEST_F(HostCliTest, ListsParametersAfterSettingsAndCarriesStateThroughChunkFiles
 TEST_F(HostCliTest, HelpDescribesTheOptionsAndExitsZero) {
   const Result result = run({"--help"});
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* option : {"--module", "--script", "--block-size", "--sample-rate", "--set", "--preset",
-                             "--list-params", "--save-bank", "--save-program", "--load-bank", "--load-program",
-                             "--quiet", "bN+K", "0.5n"}) {
+  for (const char* option :
+       {"--module", "--script", "--block-size", "--sample-rate", "--set", "--preset", "--list-params", "--save-bank",
+        "--save-program", "--load-bank", "--load-program", "--quiet", "bN+K", "0.5n"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }
 }
@@ -145,8 +154,8 @@ TEST_F(HostCliTest, DemonstrationShowsThePedalCycleAndTheStealWithTheBuiltModule
   const Rows expected = {
       {"90 3C 64"},              // block 0: the note-on only, its note-off is held
       {"80 3C 00"},              // block 1: pedal up releases it at offset 0
-      {"90 3C 64", "90 3E 64",  // the steal: 60 and 62 fill the buffer,
-       "80 3C 00", "90 40 64",  // 64 takes the place of 60,
+      {"90 3C 64", "90 3E 64",   // the steal: 60 and 62 fill the buffer,
+       "80 3C 00", "90 40 64",   // 64 takes the place of 60,
        "80 3E 00", "90 41 64"},  // 65 that of 62
   };
   for (const Result& result : {run({"--module", VELTANE_MODULE}), run({})}) {

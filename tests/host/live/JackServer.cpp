@@ -47,8 +47,8 @@ JackServer::JackServer(int period, int rate) {
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    std::vector<const char*> argv{"jackd", "-S", "-n", name_.c_str(), "-d", "dummy", "-r",
-                                  rateText.c_str(), "-p", periodText.c_str(), nullptr};
+    std::vector<const char*> argv{
+        "jackd", "-S", "-n", name_.c_str(), "-d", "dummy", "-r", rateText.c_str(), "-p", periodText.c_str(), nullptr};
     execvp("jackd", const_cast<char* const*>(argv.data()));
     _exit(127);
   }

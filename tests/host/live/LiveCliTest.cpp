@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/HostCommand.h"
 #include "JackServer.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
+#include "tests/support/HostCommand.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ class LiveCliTest : public HostCommandTest {
     player_.emplace("player", std::move(schedule));
     recorder_.emplace("recorder");
     ASSERT_TRUE(player_->ok() && recorder_->ok());
-    arguments.insert(arguments.begin(),
-                     {"live", "--module", VELTANE_MODULE, "--connect-in", player_->port(), "--connect-out", "rec.*:in"});
+    arguments.insert(arguments.begin(), {"live", "--module", VELTANE_MODULE, "--connect-in", player_->port(),
+                                         "--connect-out", "rec.*:in"});
     host_ = start(arguments);
     ASSERT_GT(host_, 0);
     ASSERT_TRUE(waitFor([&] { return player_->connected() && recorder_->connected(); })) << readAll(dir_ / ".stderr");
@@ -153,8 +153,8 @@ TEST_F(LiveCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
   // The pedal goes up in the middle of a cycle of either period: the release
   // leaves at the pedal-up's own frame.
   const std::vector<TimedMidi> schedule = {
-      {10, {0xB0, 64, 127}},  {20, {0x90, 60, 100}},  {150, {0x80, 60, 0}},   {2000, {0xB0, 64, 0}},
-      {2100, {0x90, 62, 90}}, {2200, {0x80, 62, 0}},
+      {10, {0xB0, 64, 127}}, {20, {0x90, 60, 100}},  {150, {0x80, 60, 0}},
+      {2000, {0xB0, 64, 0}}, {2100, {0x90, 62, 90}}, {2200, {0x80, 62, 0}},
   };
   for (const int period : {64, 1024}) {
     SCOPED_TRACE("period " + std::to_string(period));
@@ -196,7 +196,8 @@ TEST_F(LiveCliTest, DenseInputComesOutAsTheScriptHostGivesIt) {
         held.push_back(channel * 128 + note);
       } else if (pick < 90) {
         const size_t index = random() % held.size();
-        bytes = {static_cast<unsigned char>(0x80 | held[index] / 128), static_cast<unsigned char>(held[index] % 128), 0};
+        bytes = {static_cast<unsigned char>(0x80 | held[index] / 128), static_cast<unsigned char>(held[index] % 128),
+                 0};
         held.erase(held.begin() + static_cast<long>(index));
       } else if (pick < 97) {
         pedal = !pedal;
@@ -211,11 +212,11 @@ TEST_F(LiveCliTest, DenseInputComesOutAsTheScriptHostGivesIt) {
     }
   }
   writeFile(dir_ / "dense.txt", script);
-  const std::vector<std::string> settings = {"--set", "Midi Through=on", "--set", "Voice Buffer=12",
-                                             "--set", "Steal Notes=on"};
+  const std::vector<std::string> settings = {"--set",           "Midi Through=on", "--set",
+                                             "Voice Buffer=12", "--set",           "Steal Notes=on"};
 
-  std::vector<std::string> scripted = {"--module", VELTANE_MODULE, "--script", path("dense.txt"), "--block-size",
-                                       std::to_string(kPeriod), "--sample-rate", "48000"};
+  std::vector<std::string> scripted = {"--module",     VELTANE_MODULE,          "--script",      path("dense.txt"),
+                                       "--block-size", std::to_string(kPeriod), "--sample-rate", "48000"};
   scripted.insert(scripted.end(), settings.begin(), settings.end());
   const CommandResult reference = run(scripted);
   ASSERT_EQ(reference.exitCode, 0) << reference.err;
@@ -257,7 +258,11 @@ TEST_F(LiveCliTest, StoppingEndsEveryNoteThatWentOut) {
   const Case cases[] = {
       {"keys held, one released under the pedal",
        {},
-       {{0, {0xB0, 64, 127}}, {10, {0x90, 60, 100}}, {20, {0x91, 64, 90}}, {100, {0x81, 64, 0}}, {200, {0x90, 67, 80}}}},
+       {{0, {0xB0, 64, 127}},
+        {10, {0x90, 60, 100}},
+        {20, {0x91, 64, 90}},
+        {100, {0x81, 64, 0}},
+        {200, {0x90, 67, 80}}}},
       {"an inverted pedal, on another controller",
        {"--set", "CC Number=66", "--set", "Invert Pedal=on"},
        {{0, {0xB3, 66, 0}}, {70, {0x93, 48, 100}}, {80, {0x83, 48, 0}}, {90, {0x93, 50, 100}}}},
@@ -328,11 +333,12 @@ TEST_F(LiveCliTest, PortsThatMatchNothingAreRefused) {
 TEST_F(LiveCliTest, StatusAndSavedBank) {
   server_.emplace(64);
   ASSERT_TRUE(server_->running());
-  const CommandResult plain = run({"live", "--module", VELTANE_MODULE, "--name", "pedal", "--seconds", "0.3",
-                                   "--set", "Voice Buffer=9", "--save-bank", path("bank")});
+  const CommandResult plain = run({"live", "--module", VELTANE_MODULE, "--name", "pedal", "--seconds", "0.3", "--set",
+                                   "Voice Buffer=9", "--save-bank", path("bank")});
   EXPECT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_NE(plain.out.find("JACK client pedal, 48000 Hz, 64 frames a cycle\n  in:  pedal:midi_in\n  out: pedal:midi_out\n"),
-            std::string::npos)
+  EXPECT_NE(
+      plain.out.find("JACK client pedal, 48000 Hz, 64 frames a cycle\n  in:  pedal:midi_in\n  out: pedal:midi_out\n"),
+      std::string::npos)
       << plain.out;
   EXPECT_NE(plain.out.find("\nnotes 0  pedal up  xruns "), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("\nstopped after "), std::string::npos) << plain.out;

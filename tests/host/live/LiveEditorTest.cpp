@@ -8,11 +8,11 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/HostCommand.h"
-#include "tests/support/HostWindowProbe.h"
 #include "JackServer.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
+#include "tests/support/HostCommand.h"
+#include "tests/support/HostWindowProbe.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/plugin/HostedPlugin.h"
-#include "host/setup/ParameterArgs.h"
 #include "host/plugin/PluginModule.h"
+#include "host/setup/ParameterArgs.h"
 #include "host/setup/PluginSetup.h"
 
 namespace {
@@ -96,8 +96,9 @@ TEST_F(LiveEngineTest, OutputIsInTimeOrderAndHoldsWhatThePluginSent) {
     const std::vector<Message> got = cycle(input);
     std::vector<Message> sent;
     for (const VstMidiEvent& e : plugin_->receivedEvents()) {
-      sent.push_back({e.deltaFrames, {static_cast<unsigned char>(e.midiData[0]), static_cast<unsigned char>(e.midiData[1]),
-                                      static_cast<unsigned char>(e.midiData[2])}});
+      sent.push_back({e.deltaFrames,
+                      {static_cast<unsigned char>(e.midiData[0]), static_cast<unsigned char>(e.midiData[1]),
+                       static_cast<unsigned char>(e.midiData[2])}});
     }
     std::stable_sort(sent.begin(), sent.end(), [](const Message& a, const Message& b) { return a.frame < b.frame; });
     ASSERT_EQ(got.size(), sent.size()) << "cycle " << c;
@@ -120,10 +121,7 @@ TEST_F(LiveEngineTest, ReleaseEndsEverythingSoundingAndThenNothingPasses) {
        {},
        {{0, {0xB0, 64, 127}}, {1, {0x90, 60, 100}}, {2, {0x80, 60, 0}}},
        {{0x80, 60, 0}}},
-      {"a key still held: the host ends it",
-       {},
-       {{1, {0x92, 61, 100}}},
-       {{0x82, 61, 0}}},
+      {"a key still held: the host ends it", {}, {{1, {0x92, 61, 100}}}, {{0x82, 61, 0}}},
       {"an inverted pedal on controller 66, and a held key",
        {"CC Number=66", "Invert Pedal=on"},
        {{0, {0xB3, 66, 0}}, {1, {0x93, 48, 100}}, {2, {0x83, 48, 0}}, {3, {0x93, 50, 100}}},
@@ -168,8 +166,9 @@ TEST_F(LiveEngineTest, RefusesWhatIsNoWholeMessageAtAFrameOfTheCycle) {
     int size;
   };
   const Refused refused[] = {
-      {"system exclusive", 0, sysEx, 3}, {"no status byte", 0, data, 3},  {"a note-on cut short", 0, noteOn, 2},
-      {"a program change too long", 0, program, 3}, {"past the cycle", 64, noteOn, 3}, {"before it", -1, noteOn, 3},
+      {"system exclusive", 0, sysEx, 3},     {"no status byte", 0, data, 3},
+      {"a note-on cut short", 0, noteOn, 2}, {"a program change too long", 0, program, 3},
+      {"past the cycle", 64, noteOn, 3},     {"before it", -1, noteOn, 3},
   };
   for (const Refused& r : refused) EXPECT_FALSE(engine_->add(r.frame, r.bytes, r.size)) << r.what;
   EXPECT_TRUE(engine_->add(10, program, 2));

@@ -20,11 +20,11 @@
 #include "JackServer.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
-#include "host/plugin/HostedPlugin.h"
 #include "host/live/JackClient.h"
 #include "host/live/LiveCycle.h"
 #include "host/live/LiveEngine.h"
 #include "host/live/LiveStatus.h"
+#include "host/plugin/HostedPlugin.h"
 #include "host/plugin/PluginModule.h"
 #include "tests/realtime/CallCounter.h"
 
@@ -49,7 +49,8 @@ std::vector<TimedMidi> denseSchedule(int frames) {
     const unsigned char channel = static_cast<unsigned char>(i / 2 % 2);
     const unsigned char note = static_cast<unsigned char>(40 + i / 2 % 48);
     if (i % 37 == 0) {
-      schedule.push_back({frame, {static_cast<unsigned char>(0xB0 | channel), 64, static_cast<unsigned char>(i % 74 ? 127 : 0)}});
+      schedule.push_back(
+          {frame, {static_cast<unsigned char>(0xB0 | channel), 64, static_cast<unsigned char>(i % 74 ? 127 : 0)}});
     } else if (i % 29 == 0) {
       schedule.push_back({frame, {static_cast<unsigned char>(0xB0 | channel), 1, static_cast<unsigned char>(i % 128)}});
     } else if (i % 2 == 0) {

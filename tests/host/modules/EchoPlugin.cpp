@@ -69,7 +69,8 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       return 0;
     case effGetParamDisplay:
       if (index == 3 || index == 4) {
-        std::snprintf(static_cast<char*>(ptr), 32, "%ld", static_cast<long>(index == 3 ? echo->entryRate : echo->entryBlock));
+        std::snprintf(static_cast<char*>(ptr), 32, "%ld",
+                      static_cast<long>(index == 3 ? echo->entryRate : echo->entryBlock));
       } else if (index >= 0 && index < kStoredParams) {
         std::snprintf(static_cast<char*>(ptr), 32, "%g", static_cast<double>(echo->values[index]));
       }

@@ -68,9 +68,9 @@ TEST(HostCallbackTest, PresentsTheHostAndItsCapabilities) {
   EXPECT_STREQ(text, "veltane-host");
 
   const std::pair<const char*, VstIntPtr> canDo[] = {
-      {"sendVstEvents", 1},       {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1}, {"receiveVstMidiEvent", 1},
-      {"sizeWindow", 1},          {"sendVstTimeInfo", 0},  {"sendvstevents", 0},    {"sizeWindows", 0},
-      {"", 0},
+      {"sendVstEvents", 1},       {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1},
+      {"receiveVstMidiEvent", 1}, {"sizeWindow", 1},       {"sendVstTimeInfo", 0},
+      {"sendvstevents", 0},       {"sizeWindows", 0},      {"", 0},
   };
   for (const auto& [capability, answer] : canDo) {
     EXPECT_EQ(ask(nullptr, audioMasterCanDo, const_cast<char*>(capability)), answer) << capability;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiFileWriter.h"
 #include "tests/support/HostCommand.h"
 #include "tests/support/SmfBytes.h"
-#include "midi/MidiFileWriter.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ MidiFileEvent message(const std::string& text) {
 MidiFileEvent name(const std::string& text) { return meta(0, 0x03, std::vector<uint8_t>(text.begin(), text.end())); }
 
 MidiFileEvent tempo(int64_t tick, uint32_t microsecondsPerQuarter) {
-  return meta(tick, 0x51, {static_cast<uint8_t>(microsecondsPerQuarter >> 16),
-                           static_cast<uint8_t>(microsecondsPerQuarter >> 8),
-                           static_cast<uint8_t>(microsecondsPerQuarter)});
+  return meta(tick, 0x51,
+              {static_cast<uint8_t>(microsecondsPerQuarter >> 16), static_cast<uint8_t>(microsecondsPerQuarter >> 8),
+               static_cast<uint8_t>(microsecondsPerQuarter)});
 }
 
 MidiTrack track(std::vector<MidiFileEvent> metas, const std::vector<std::string>& messages, int64_t endTick) {
@@ -75,28 +75,31 @@ std::vector<GoldenCase> goldenCases() {
   return {
       {"pedal_cycle",
        {},
-       file(0, 480, {track({name("Pedal cycle"), tempo(0, 500000)},
-                           {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 40",  // C4 let go under the pedal
-                            "480 90 40 64", "720 90 40 00",             // E4, its note-off a note-on at 0
-                            "960 B0 40 00",                             // pedal up: both end here
-                            "1200 90 43 64", "1440 80 43 40"},          // G4 without the pedal
-                           1920)})},
+       file(0, 480,
+            {track({name("Pedal cycle"), tempo(0, 500000)},
+                   {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 40",  // C4 let go under the pedal
+                    "480 90 40 64", "720 90 40 00",              // E4, its note-off a note-on at 0
+                    "960 B0 40 00",                              // pedal up: both end here
+                    "1200 90 43 64", "1440 80 43 40"},           // G4 without the pedal
+                   1920)})},
       {"restrike_under_pedal",
        {},
-       file(0, 480, {track({name("Re-strike under the pedal")},
-                           {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 00",  // C4 held by the pedal
-                            "480 90 3C 50", "720 80 3C 00",             // struck again while it sounds
-                            "960 90 3C 46", "1080 80 3C 00",            // and once more
-                            "1200 B0 40 00"},                           // one note, ended here
-                           1440)})},
+       file(0, 480,
+            {track({name("Re-strike under the pedal")},
+                   {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 00",  // C4 held by the pedal
+                    "480 90 3C 50", "720 80 3C 00",              // struck again while it sounds
+                    "960 90 3C 46", "1080 80 3C 00",             // and once more
+                    "1200 B0 40 00"},                            // one note, ended here
+                   1440)})},
       {"restrike_on_under_pedal",
        {"Re-strike=on"},
-       file(0, 480, {track({name("Re-strike on, under the pedal")},
-                           {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 00",  // C4 held by the pedal
-                            "480 90 3C 50", "720 80 3C 00",             // struck again: sounds again
-                            "960 90 3C 46", "1080 80 3C 00",            // and once more
-                            "1200 B0 40 00"},                           // the last one ends here
-                           1440)})},
+       file(0, 480,
+            {track({name("Re-strike on, under the pedal")},
+                   {"0 B0 40 7F", "0 90 3C 64", "240 80 3C 00",  // C4 held by the pedal
+                    "480 90 3C 50", "720 80 3C 00",              // struck again: sounds again
+                    "960 90 3C 46", "1080 80 3C 00",             // and once more
+                    "1200 B0 40 00"},                            // the last one ends here
+                   1440)})},
       {"two_tracks_one_pedal",
        {},
        file(1, 96,
@@ -111,21 +114,22 @@ std::vector<GoldenCase> goldenCases() {
                    432)})},
       {"voice_buffer_steal",
        {"Voice Buffer=2", "Steal Notes=on"},
-       file(0, 480, {track({name("Voice buffer of two, stealing")},
-                           {"0 90 3C 64", "240 90 3E 64",
-                            "480 90 40 64",                   // takes the place of C4
-                            "720 90 41 64",                   // takes the place of D4
-                            "960 80 3C 00", "960 80 3E 00",   // for notes already stolen
-                            "1200 80 40 00", "1200 80 41 00"},
-                           1440)})},
+       file(0, 480,
+            {track({name("Voice buffer of two, stealing")},
+                   {"0 90 3C 64", "240 90 3E 64",
+                    "480 90 40 64",                  // takes the place of C4
+                    "720 90 41 64",                  // takes the place of D4
+                    "960 80 3C 00", "960 80 3E 00",  // for notes already stolen
+                    "1200 80 40 00", "1200 80 41 00"},
+                   1440)})},
       {"pedal_down_at_end",
        {},
        file(0, 0xE728,  // SMPTE: 25 frames a second, 40 ticks a frame
             {track({name("Pedal down at the end")},
-                   {"0 B0 40 7F", "0 90 3C 64", "0 90 40 64", "0 90 43 64",
-                    "500 80 3C 00", "500 80 40 00", "500 80 43 00",  // all held
-                    "750 90 48 64", "900 80 48 00"},                  // and this one too
-                   2000)})},                                        // released at the End of Track
+                   {"0 B0 40 7F", "0 90 3C 64", "0 90 40 64", "0 90 43 64", "500 80 3C 00", "500 80 40 00",
+                    "500 80 43 00",                   // all held
+                    "750 90 48 64", "900 80 48 00"},  // and this one too
+                   2000)})},                          // released at the End of Track
   };
 }
 

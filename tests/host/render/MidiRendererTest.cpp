@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SmfBytes.h"
-#include "tests/support/TimedMessages.h"
-#include "host/render/ChannelTimeline.h"
 #include "host/plugin/HostedPlugin.h"
-#include "host/setup/ParameterArgs.h"
 #include "host/plugin/PluginModule.h"
+#include "host/render/ChannelTimeline.h"
+#include "host/setup/ParameterArgs.h"
 #include "host/setup/PluginSetup.h"
 #include "midi/MidiFileReader.h"
+#include "tests/support/SmfBytes.h"
+#include "tests/support/TimedMessages.h"
 
 namespace {
 
@@ -71,8 +71,13 @@ TEST(MidiRendererTest, AnEchoingPlugInGivesBackTheFileUnchangedWhateverTheTicks)
   input.tracks[0] = {{textEvent(0, 'a'), textEvent(far, 'b')}, 3 * far};
   MidiTrack& piano = input.tracks[1];
   MidiTrack& strings = input.tracks[2];
-  piano.events = {textEvent(0, 'p'), channelEvent(0, "C0 01"), channelEvent(1, "90 3C 64"), channelEvent(far, "80 3C 40"),
-                  channelEvent(far, "B0 40 7F"), channelEvent(2 * far, "90 3C 00"), channelEvent(3 * far, "E0 7F 7F")};
+  piano.events = {textEvent(0, 'p'),
+                  channelEvent(0, "C0 01"),
+                  channelEvent(1, "90 3C 64"),
+                  channelEvent(far, "80 3C 40"),
+                  channelEvent(far, "B0 40 7F"),
+                  channelEvent(2 * far, "90 3C 00"),
+                  channelEvent(3 * far, "E0 7F 7F")};
   // 130 messages at one tick: more than one processing call takes.
   for (int i = 0; i < 65; ++i) {
     char note[16], volume[16];
@@ -113,11 +118,11 @@ MidiFile pianoTake(std::vector<MidiFileEvent> events, int64_t endTick) {
 
 TEST(MidiRendererTest, NoteOffsThePedalHeldLandOnThePedalUpTick) {
   const int64_t up = 987654321;  // far beyond what fits in 32-bit sample positions at any rate
-  const MidiFile input = pianoTake({channelEvent(0, "B0 40 7F"), channelEvent(10, "90 3C 64"),
-                                    channelEvent(20, "90 3C 00"), channelEvent(25, "90 40 64"),
-                                    channelEvent(30, "80 40 00"), channelEvent(up, "B0 40 00"),
-                                    channelEvent(up, "90 43 64"), channelEvent(up + 7, "80 43 00")},
-                                   up + 100);
+  const MidiFile input =
+      pianoTake({channelEvent(0, "B0 40 7F"), channelEvent(10, "90 3C 64"), channelEvent(20, "90 3C 00"),
+                 channelEvent(25, "90 40 64"), channelEvent(30, "80 40 00"), channelEvent(up, "B0 40 00"),
+                 channelEvent(up, "90 43 64"), channelEvent(up + 7, "80 43 00")},
+                up + 100);
   Instance veltane(VELTANE_MODULE);
   const RenderResult result = veltane.render(input);
   EXPECT_EQ(channelLines(result.file.tracks.at(0)),
@@ -242,7 +247,7 @@ MidiFile realFile(const char* name) {
 // that came while the pedal was up.
 void expectPedalTiming(const MidiFile& input, const MidiFile& output) {
   std::set<int64_t> pedalUps;
-  std::map<int, std::vector<int64_t>> inputOffs;          // by channel and note
+  std::map<int, std::vector<int64_t>> inputOffs;       // by channel and note
   std::set<std::pair<int64_t, int>> offsWhilePedalUp;  // tick, channel and note
   bool down = false;
   for (const TimedMessage& m : ChannelTimeline::merge(input)) {

@@ -32,8 +32,7 @@ TEST(OutputAssemblyTest, KeepsMetaEventsAroundThePlugInsMessagesAsTheInputHadThe
                            event(10, 0xFF, 0x01, 5), event(20, 0x80, 0x3C, 0x00)},
                           300});
   std::vector<TimedMessage> output = {message("90 3C 64 @1", 10), message("90 40 64 @1", 10),
-                                      message("80 40 00 @1", 20), message("80 3C 00 @1", 350),
-                                      message("F8 @9", 400)};
+                                      message("80 40 00 @1", 20), message("80 3C 00 @1", 350), message("F8 @9", 400)};
   const MidiFile file = OutputAssembly::build(input, output);
   EXPECT_EQ(file.format, 1);
   EXPECT_EQ(file.division, 0xE728);

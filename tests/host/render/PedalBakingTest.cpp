@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "midi/MidiFileReader.h"
 #include "tests/support/HostCommand.h"
 #include "tests/support/SmfBytes.h"
-#include "midi/MidiFileReader.h"
 
 namespace {
 
@@ -134,8 +134,8 @@ class PedalBakingTest : public HostCommandTest, public testing::WithParamInterfa
 
 TEST_P(PedalBakingTest, RenderWithRestrikeEqualsTheClassicBaking) {
   const std::string input = std::string(MIDI_DATA_DIR) + "/" + GetParam();
-  const CommandResult result = run({"render", "--quiet", "--set", "Re-strike=on", "--set", "Voice Buffer=128", input,
-                                    "-o", path("out.mid")});
+  const CommandResult result =
+      run({"render", "--quiet", "--set", "Re-strike=on", "--set", "Voice Buffer=128", input, "-o", path("out.mid")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   const std::vector<Note> expected = bakePedal(readMidi(input));

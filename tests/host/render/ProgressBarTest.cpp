@@ -15,7 +15,8 @@ TEST(ProgressBarTest, ShowsFilesDoneRateAndTheFileAtWork) {
   const std::string line = ProgressBar::line(1, 2, 10.0, longName + "/end.mid");
   EXPECT_EQ(line.size(), ProgressBar::kWidth);
   EXPECT_NE(line.find("  ...x"), std::string::npos);
-  EXPECT_EQ(line.substr(line.size() - 8), "/end.mid") << "the end of a long name is what tells the files from each other";
+  EXPECT_EQ(line.substr(line.size() - 8), "/end.mid")
+      << "the end of a long name is what tells the files from each other";
 }
 
 class FakeClock {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiFileReader.h"
 #include "tests/support/HostCommand.h"
 #include "tests/support/SmfBytes.h"
-#include "midi/MidiFileReader.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ TEST_F(RenderCliTest, RendersAFileAndSumsUpWhatThePlugInDid) {
 
 TEST_F(RenderCliTest, AppliesTheSettingsToEveryFile) {
   const std::string in = copyRealFiles("in");
-  const CommandResult result = run({"render", in, "-o", path("out"), "--set", "Voice Buffer=4", "--set",
-                                    "steal notes=on", "--set", "6=on"});
+  const CommandResult result =
+      run({"render", in, "-o", path("out"), "--set", "Voice Buffer=4", "--set", "steal notes=on", "--set", "6=on"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<std::string> summaries = lines(result.out);
   ASSERT_EQ(summaries.size(), 4u) << result.out;
@@ -119,8 +119,7 @@ TEST_F(RenderCliTest, ABatchCarriesOnPastDamagedFilesAndReportsInJson) {
   EXPECT_NE(json[4].find(R"("notes_unended":0)"), std::string::npos);
   EXPECT_EQ(json[5].rfind(R"({"totals":{"files":5,"rendered":4,"failed":1,"messages_in":2785,)", 0), 0u) << json[5];
 
-  EXPECT_NE(result.err.find("veltane-host: " + in + "/broken.mid: offset 24: track 1: data byte BC"),
-            std::string::npos)
+  EXPECT_NE(result.err.find("veltane-host: " + in + "/broken.mid: offset 24: track 1: data byte BC"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("veltane-host: warning: " + in + "/unended.MID: offset 30: track 1 has no End of Track"),
             std::string::npos)
@@ -185,19 +184,31 @@ TEST_F(RenderCliTest, RefusesCommandLinesThatMakeNoSense) {
   } cases[] = {
       {"no output", {"render", path("a.mid")}, 2, "render needs -o OUT"},
       {"no input", {"render", "-o", path("out")}, 2, "render needs a MIDI file or a folder"},
-      {"script with render", {"render", path("a.mid"), "-o", path("o.mid"), "--script", "x"}, 2,
+      {"script with render",
+       {"render", path("a.mid"), "-o", path("o.mid"), "--script", "x"},
+       2,
        "--script does not go with render"},
-      {"saving with render", {"render", path("a.mid"), "-o", path("o.mid"), "--save-bank", "x"}, 2,
+      {"saving with render",
+       {"render", path("a.mid"), "-o", path("o.mid"), "--save-bank", "x"},
+       2,
        "--save-bank does not go with render"},
       {"json without render", {"--json"}, 2, "--json belongs to the render command"},
-      {"several inputs into a file", {"render", path("a.mid"), path("b/a.mid"), "-o", path("file.txt")}, 2,
+      {"several inputs into a file",
+       {"render", path("a.mid"), path("b/a.mid"), "-o", path("file.txt")},
+       2,
        "is a file, but several inputs need a folder"},
-      {"two inputs, one output name", {"render", path("a.mid"), path("b/a.mid"), "-o", path("out")}, 2,
+      {"two inputs, one output name",
+       {"render", path("a.mid"), path("b/a.mid"), "-o", path("out")},
+       2,
        "would both be written to"},
       {"output over the input", {"render", path("a.mid"), "-o", path("a.mid")}, 2, "would replace the file itself"},
-      {"a setting the plug-in lacks", {"render", "--module", ECHO_PLUGIN, path("a.mid"), "-o", path("o.mid"), "--set",
-                                       "Volume=3"}, 2, "no parameter named 'Volume'"},
-      {"a module that is missing", {"render", "--module", path("none.so"), path("a.mid"), "-o", path("o.mid")}, 1,
+      {"a setting the plug-in lacks",
+       {"render", "--module", ECHO_PLUGIN, path("a.mid"), "-o", path("o.mid"), "--set", "Volume=3"},
+       2,
+       "no parameter named 'Volume'"},
+      {"a module that is missing",
+       {"render", "--module", path("none.so"), path("a.mid"), "-o", path("o.mid")},
+       1,
        "No such file"},
   };
   for (const auto& c : cases) {
@@ -216,8 +227,8 @@ TEST_F(RenderCliTest, HelpDescribesRender) {
   const CommandResult result = run({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   for (const char* text : {"veltane-host render [options] IN... -o OUT", "--json", "-o, --output",
-                           "a pedal still down when the file ends is released", "Midi Through=on",
-                           "note-offs withheld", "re-strikes", "progress bar", "byte offset"}) {
+                           "a pedal still down when the file ends is released", "Midi Through=on", "note-offs withheld",
+                           "re-strikes", "progress bar", "byte offset"}) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }
 }

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/HostCommand.h"
-#include "tests/support/SmfBytes.h"
 #include "host/render/ChannelTimeline.h"
 #include "midi/MidiFileReader.h"
+#include "tests/support/HostCommand.h"
+#include "tests/support/SmfBytes.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ void expectNotesPairUp(const MidiFile& output) {
         << "controller 64 at tick " << m.tick;
     if (m.isNoteOn()) {
       EXPECT_TRUE(sounding.insert(m.key()).second)
-          << "a second note-on for channel " << m.channel() + 1 << " key " << (m.key() & 0x7F) << " at tick "
-          << m.tick << " before its note-off";
+          << "a second note-on for channel " << m.channel() + 1 << " key " << (m.key() & 0x7F) << " at tick " << m.tick
+          << " before its note-off";
     } else if (m.isNoteOff()) {
       EXPECT_EQ(sounding.erase(m.key()), 1u) << "a note-off for channel " << m.channel() + 1 << " key "
                                              << (m.key() & 0x7F) << " at tick " << m.tick << ", which is silent";
@@ -108,8 +108,7 @@ TEST_P(RenderInvariantsTest, RealRecordingsKeepTheirNotesWholeAndTheirLength) {
 
     EXPECT_EQ(member(json, "notes_in"), noteOns(input));
     EXPECT_EQ(member(json, "notes_out"), noteOns(output));
-    EXPECT_EQ(noteOns(output),
-              noteOns(input) - member(json, "repeats_swallowed") - member(json, "notes_dropped"));
+    EXPECT_EQ(noteOns(output), noteOns(input) - member(json, "repeats_swallowed") - member(json, "notes_dropped"));
 
     EXPECT_EQ(ChannelTimeline::endTick(output), ChannelTimeline::endTick(input));
     ASSERT_EQ(output.tracks.size(), input.tracks.size());

@@ -76,9 +76,9 @@ TEST(JsonTextTest, QuotesAnyBytesIntoValidJson) {
       {"tab\there\nline\r", R"("tab\there\nline\r")"},
       {std::string("\x01\x1f\x7f", 3), R"("\u0001\u001f\u007f")"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB9", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB9\""},
-      {"\xA9 1997", R"("\ufffd 1997")"},          // a Latin-1 copyright sign
-      {"\xC3", R"("\ufffd")"},                     // cut short
-      {"\xC0\xAF", R"("\ufffd\ufffd")"},           // overlong
+      {"\xA9 1997", R"("\ufffd 1997")"},            // a Latin-1 copyright sign
+      {"\xC3", R"("\ufffd")"},                      // cut short
+      {"\xC0\xAF", R"("\ufffd\ufffd")"},            // overlong
       {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(JsonText::quote(c.text), c.quoted) << c.quoted;

@@ -35,7 +35,8 @@ TEST_F(ChunkFileTest, KeepsEveryByteIncludingZerosAndNewlines) {
   std::vector<char> bytes(9728);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
   const std::string path = (dir_ / "bank.bin").string();
-  ChunkFile::save(path, {'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's', ' ', 'l', 'o', 'n', 'g', 'e', 'r'});
+  ChunkFile::save(path,
+                  {'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's', ' ', 'l', 'o', 'n', 'g', 'e', 'r'});
   ChunkFile::save(path, bytes);
   EXPECT_EQ(ChunkFile::load(path), bytes);
 }

@@ -168,7 +168,7 @@ TEST_F(EditorCliTest, LoopPlaysThePassageAgainAndAgainLeavingNothingSoundingBetw
        {{0, {"in B0 40 7F"}},
         {1, {"in 90 3C 64", "out 90 3C 64"}},
         {2, {}},
-        {3, {"in 80 3C 00"}},  // held by the pedal
+        {3, {"in 80 3C 00"}},                   // held by the pedal
         {4, {"in B0 40 00", "out 80 3C 00"}}},  // lifted by the host before the repeat
        3},
       // 1.8 s at 44100 Hz is sample 79380, in block 1240; the pass has one block more.
@@ -229,7 +229,9 @@ TEST_F(EditorCliTest, RefusesWhatLeavesNoEditorToShow) {
   } cases[] = {
       {"no display", {"--editor"}, true, "cannot open the X display"},
       {"plug-in without an editor", {"--editor", "--module", ECHO_PLUGIN}, false, "the plug-in has no editor"},
-      {"editor that does not open", {"--editor", "--module", REFUSING_EDITOR_MODULE}, false,
+      {"editor that does not open",
+       {"--editor", "--module", REFUSING_EDITOR_MODULE},
+       false,
        "the plug-in did not open its editor"},
       {"picture that cannot be written", {"--editor", "--screenshot", "@missing/shot.png"}, false, "cannot create"},
   };

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "tests/support/PngReader.h"
 #include "host/plugin/HostError.h"
+#include "tests/support/PngReader.h"
 
 namespace {
 
