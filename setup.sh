@@ -86,11 +86,15 @@ JOBS=$(nproc)
 WERROR=OFF
 [ "${1:-demo}" = test ] && WERROR=ON
 
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]
   local dir=$1
   shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTANE_WERROR="$WERROR" "$@" >/dev/null
-  cmake --build "$dir" -j"$JOBS"
+}
+
+build() {  # build DIR [cmake options...]
+  configure "$@"
+  cmake --build "$1" -j"$JOBS"
 }
 
 run_tests() {  # run_tests DIR [ctest options...]
@@ -117,7 +121,9 @@ case "${1:-demo}" in
     build build-asan -DVELTANE_SANITIZE=address,undefined
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" run_tests build-asan
     stage "ThreadSanitizer"
-    build build-tsan -DVELTANE_SANITIZE=thread
+    # Only what the tests labelled "tsan" run is built.
+    configure build-tsan -DVELTANE_SANITIZE=thread
+    cmake --build build-tsan -j"$JOBS" --target tsan_tests
     TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" run_tests build-tsan -L tsan
     # The Windows DLLs and their tests under Wine; VELTANE_WINDOWS=0 leaves
     # them out for a quicker Linux-only run.

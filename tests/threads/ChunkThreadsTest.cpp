@@ -47,7 +47,7 @@ std::vector<unsigned char> namedBank(const char* prefix, int32_t ccNumber) {
 // Whether a record is whole and belongs to preset index: its name is one of
 // the names that preset can have, and its numbers are values some thread wrote.
 bool recordOf(const unsigned char* record, int index) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof(number), "%03d", index + 1);
   const std::string name = nameIn(record);
   const bool named = name == std::string(number) + " - empty preset" || name == std::string("A-") + number ||
