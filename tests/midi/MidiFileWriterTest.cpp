@@ -13,14 +13,7 @@ namespace {
 using SmfBytes::Bytes;
 using SmfBytes::channel;
 using SmfBytes::meta;
-
-MidiFile oneTrack(std::vector<MidiFileEvent> events, int64_t endTick = 0) {
-  MidiFile file;
-  file.format = 0;
-  file.division = 480;
-  file.tracks.push_back({std::move(events), endTick});
-  return file;
-}
+using SmfBytes::oneTrack;
 
 TEST(MidiFileWriterTest, WritesEveryStatusAndEndsEachTrackAtItsEndTick) {
   MidiFileEvent sysex;

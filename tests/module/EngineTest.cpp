@@ -5,26 +5,13 @@
 
 #include <utility>
 
+#include "tests/support/ParameterIndex.h"
 #include "tests/support/TestHost.h"
 
 namespace {
 
 constexpr float kOn = 1.0f;
 constexpr float kOff = 0.0f;
-enum Param {
-  CcNumber = 0,
-  Sustain,
-  Disable,
-  Invert,
-  Panic,
-  Steal,
-  Through,
-  Presets,
-  SustainOffOnChange,
-  Piano,
-  Voices,
-  Restrike
-};
 
 struct Block {
   std::vector<Midi> in;

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ParameterIndex.h"
 #include "tests/support/ReferenceEngine.h"
 #include "tests/support/TestHost.h"
 
@@ -30,18 +31,6 @@ namespace {
 
 constexpr float kCcStep = 0.007874016f;
 constexpr float kVoiceStep = 0.0078125f;
-enum Param {
-  CcNumber = 0,
-  Sustain,
-  Disable,
-  Invert,
-  Panic,
-  Steal,
-  Through,
-  Presets,
-  SustainOffOnChange,
-  Restrike = 11
-};
 
 // The notes an output stream leaves sounding, followed event by event.
 class SoundingNotes {

@@ -100,4 +100,12 @@ MidiFileEvent meta(int64_t tick, uint8_t type, Bytes payload) {
   return event;
 }
 
+MidiFile oneTrack(std::vector<MidiFileEvent> events, int64_t endTick) {
+  MidiFile file;
+  file.format = 0;
+  file.division = 480;
+  file.tracks.push_back({std::move(events), endTick});
+  return file;
+}
+
 }  // namespace SmfBytes

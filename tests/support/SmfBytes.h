@@ -29,6 +29,8 @@ Bytes readFile(const std::string& path);
 // Events of a parsed track, for files built in memory.
 MidiFileEvent channel(int64_t tick, uint8_t status, uint8_t d1, uint8_t d2 = 0);
 MidiFileEvent meta(int64_t tick, uint8_t type, Bytes payload);
+// A format 0 file at 480 ticks per quarter note with one track of these events.
+MidiFile oneTrack(std::vector<MidiFileEvent> events, int64_t endTick = 0);
 
 // One line per event: "TICK SS DD DD" for channel messages (data bytes the
 // status takes), "TICK FF TT: hex payload" for meta events, "TICK F0: hex"

@@ -108,21 +108,15 @@ TEST(MidiRendererTest, AnEchoingPlugInGivesBackTheFileUnchangedWhateverTheTicks)
 
 #ifdef VELTANE_MODULE
 
-MidiFile pianoTake(std::vector<MidiFileEvent> events, int64_t endTick) {
-  MidiFile file;
-  file.format = 0;
-  file.division = 480;
-  file.tracks.push_back({std::move(events), endTick});
-  return file;
-}
+using SmfBytes::oneTrack;
 
 TEST(MidiRendererTest, NoteOffsThePedalHeldLandOnThePedalUpTick) {
   const int64_t up = 987654321;  // far beyond what fits in 32-bit sample positions at any rate
   const MidiFile input =
-      pianoTake({channelEvent(0, "B0 40 7F"), channelEvent(10, "90 3C 64"), channelEvent(20, "90 3C 00"),
-                 channelEvent(25, "90 40 64"), channelEvent(30, "80 40 00"), channelEvent(up, "B0 40 00"),
-                 channelEvent(up, "90 43 64"), channelEvent(up + 7, "80 43 00")},
-                up + 100);
+      oneTrack({channelEvent(0, "B0 40 7F"), channelEvent(10, "90 3C 64"), channelEvent(20, "90 3C 00"),
+                channelEvent(25, "90 40 64"), channelEvent(30, "80 40 00"), channelEvent(up, "B0 40 00"),
+                channelEvent(up, "90 43 64"), channelEvent(up + 7, "80 43 00")},
+               up + 100);
   Instance veltane(VELTANE_MODULE);
   const RenderResult result = veltane.render(input);
   EXPECT_EQ(channelLines(result.file.tracks.at(0)),
@@ -144,7 +138,7 @@ TEST(MidiRendererTest, ACrowdedTickLosesNothingToThePlugInsQueues) {
     expected.push_back(std::string("42 ") + text);
   }
   Instance veltane(VELTANE_MODULE, {"Midi Through=on"});
-  const RenderResult result = veltane.render(pianoTake(events, 42));
+  const RenderResult result = veltane.render(oneTrack(events, 42));
   EXPECT_EQ(channelLines(result.file.tracks.at(0)), expected);
 }
 
@@ -170,7 +164,7 @@ TEST(MidiRendererTest, APedalStillDownAtTheEndIsReleasedOnTheLastTick) {
     std::vector<std::string> settings = c.settings;
     settings.push_back("Midi Through=on");  // anything the host slipped in would show
     Instance veltane(VELTANE_MODULE, settings);
-    const RenderResult result = veltane.render(pianoTake(events, 5000));
+    const RenderResult result = veltane.render(oneTrack(events, 5000));
     EXPECT_EQ(channelLines(result.file.tracks.at(0)), (std::vector<std::string>{"100 90 3C 64", "5000 80 3C 00"}));
     EXPECT_TRUE(result.counts.releasedAtEnd);
     EXPECT_EQ(result.counts.notesUnended, 0);
@@ -179,7 +173,7 @@ TEST(MidiRendererTest, APedalStillDownAtTheEndIsReleasedOnTheLastTick) {
 
 TEST(MidiRendererTest, NotesTheFileNeverEndsAreLeftAndCounted) {
   Instance veltane(VELTANE_MODULE);
-  const RenderResult result = veltane.render(pianoTake({channelEvent(0, "90 3C 64"), channelEvent(1, "90 40 64")}, 9));
+  const RenderResult result = veltane.render(oneTrack({channelEvent(0, "90 3C 64"), channelEvent(1, "90 40 64")}, 9));
   EXPECT_EQ(channelLines(result.file.tracks.at(0)), (std::vector<std::string>{"0 90 3C 64", "1 90 40 64"}));
   EXPECT_EQ(result.counts.notesUnended, 2);
   EXPECT_FALSE(result.counts.releasedAtEnd);
@@ -233,7 +227,7 @@ TEST(MidiRendererTest, CountsWhatThePlugInDidExactly) {
       events.push_back(channelEvent(std::stoll(line.substr(0, space)), line.substr(space + 1)));
     }
     Instance veltane(VELTANE_MODULE, c.settings);
-    EXPECT_EQ(countsSummary(veltane.render(pianoTake(events, 480)).counts), c.expected);
+    EXPECT_EQ(countsSummary(veltane.render(oneTrack(events, 480)).counts), c.expected);
   }
 }
 
