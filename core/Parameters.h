@@ -2,6 +2,7 @@
 // between normalised values and what the engine uses.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 enum ParameterIndex : int32_t {
@@ -49,6 +50,5 @@ int32_t roundScaled(float value, float scale);
 inline int32_t ccNumberOf(float value) { return roundScaled(value, kCcNumberScale); }
 // The voice buffer a normalised value stands for, clamped to 1..128.
 inline int32_t voiceBufferOf(float value) {
-  const int32_t voices = roundScaled(value, kVoiceBufferScale);
-  return voices < kMinVoices ? kMinVoices : voices > kMaxVoices ? kMaxVoices : voices;
+  return std::clamp(roundScaled(value, kVoiceBufferScale), kMinVoices, kMaxVoices);
 }

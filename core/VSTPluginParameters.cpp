@@ -1,5 +1,4 @@
 // The parameters of the plug-in core: where each lives and how it converts.
-#include <algorithm>
 #include <cstring>
 
 #include "core/Parameters.h"

@@ -39,7 +39,7 @@ PluginModule::PluginModule(const std::string& path) : path_(path) {
     throw HostError(kExitFailure, "cannot load module " + path + ": " + systemMessage(GetLastError()));
   }
   for (const char* name : {"VSTPluginMain", "main"}) {
-    if (VstEntryProc found = lookUp(handle_, name)) {
+    if (VstEntryProc found = entryNamed(name)) {
       entry_ = found;
       entryName_ = name;
       return;
