@@ -32,8 +32,9 @@ declare -A allowed=(
   [host/cli]="host/cli host/live host/window host/render host/blocks host/setup host/plugin vst"
   [bench]="bench core host midi vst"
 )
-# Folders that never see the window toolkit or the window system.
-toolkit_free="vst Data midi core host/plugin host/setup host/blocks host/render host/window host/live host/cli bench"
+# Folders that never see the window toolkit or the window system, with
+# everything below them.
+toolkit_free="vst Data midi core host bench"
 # The files in core/ that are the module's composition root, and the learn
 # thread, which runs on the toolkit's threads and tells the panel: they are
 # built into the module, never into the core library.
@@ -70,7 +71,7 @@ for folder in "${!allowed[@]}"; do
       may_include "$folder" "$target" && continue
       fail "$file:$line: includes \"$target\"; $folder/ may include only: ${allowed[$folder]}"
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" | sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
-    if [[ " $toolkit_free " == *" $folder "* ]]; then
+    if [[ " $toolkit_free " == *" ${folder%%/*} "* ]]; then
       while IFS=: read -r line text; do
         fail "$file:$line: $text; $folder/ sees no window toolkit"
       done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk)/' "$file")

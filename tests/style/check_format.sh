@@ -8,16 +8,21 @@ src=${1:?source directory}
 format=${2:?clang-format program}
 cd "$src" || exit 2
 
-unformatted=0
-while IFS= read -r file; do
-  if ! "$format" --style=file --dry-run -Werror "$file" >/dev/null 2>&1; then
-    echo "$file: not formatted (clang-format -i $file)"
-    unformatted=$((unformatted + 1))
-  fi
-done < <(find core editor controls vector Data vst host midi bench tests -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+# One clang-format run over all files; it names each place it would change
+# as "FILE:LINE:COLUMN: error: ...".
+report=$(find core editor controls vector Data vst host midi bench tests -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
+  xargs -0 "$format" --style=file --dry-run -Werror 2>&1)
+status=$?
+unformatted=$(sed -nE 's/^([^:]+):[0-9]+:[0-9]+: error: .*/\1/p' <<<"$report" | sort -u)
 
-if ((unformatted)); then
-  echo "$unformatted file(s) to format"
+if ((status != 0)) && [[ -z $unformatted ]]; then
+  echo "$format failed:"
+  echo "$report" | head -5
+  exit 1
+fi
+if [[ -n $unformatted ]]; then
+  while IFS= read -r file; do echo "$file: not formatted (clang-format -i $file)"; done <<<"$unformatted"
+  echo "$(wc -l <<<"$unformatted") file(s) to format"
   exit 1
 fi
 echo "formatting kept"
