@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/TestHost.h"
 #include "tests/support/X11TestWindow.h"
 
@@ -95,6 +96,7 @@ TEST_F(EditorHost, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
   XSync(display, False);
   const int windowsBefore = windowCount(display, root);
   const int threadsBefore = threadCount();
+  const int descriptorsBefore = openDescriptors();
 
   for (int cycle = 0; cycle < 200; ++cycle) {
     X11TestWindow fresh(400, 300);
@@ -109,6 +111,8 @@ TEST_F(EditorHost, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
   XSync(display, False);
   EXPECT_EQ(windowCount(display, root), windowsBefore);
   EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_EQ(openDescriptors(), descriptorsBefore);
+  EXPECT_TRUE(childProcesses().empty());
   // MIDI keeps working through all of it.
   host.setParameter(6, 1.0f);
   EXPECT_EQ(host.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}), (std::vector<Midi>{{0x90, 60, 100}}));
@@ -165,18 +169,25 @@ TEST_F(EditorHost, TheHostDestroyingItsWindowFirstHarmsNothing) {
   host.dispatch(effEditClose);
 }
 
-TEST_F(EditorHost, RefusesWindowsThatAreNotThereAndOtherThreads) {
+TEST_F(EditorHost, RefusesWindowsThatAreNotThereAndOpensFromAnyThread) {
   EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
   EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7ffffff0)), 0);
-  // The toolkit belongs to the thread that started it.
+  EXPECT_TRUE(childProcesses().empty());
   ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
   host.dispatch(effEditClose);
+  // No toolkit runs in the host's process, so the host's editor thread need
+  // not be the one that first opened the editor.
   VstIntPtr fromOtherThread = -1;
-  std::thread other([&] { fromOtherThread = host.dispatch(effEditOpen, 0, 0, hostWindow.handle()); });
+  std::thread other([&] {
+    fromOtherThread = host.dispatch(effEditOpen, 0, 0, hostWindow.handle());
+    if (fromOtherThread == 1) waitForEditor();
+  });
   other.join();
-  EXPECT_EQ(fromOtherThread, 0);
-  EXPECT_TRUE(hostWindow.children().empty());
+  EXPECT_EQ(fromOtherThread, 1);
+  EXPECT_EQ(hostWindow.children().size(), 1u);
   host.dispatch(effEditClose);
+  EXPECT_TRUE(hostWindow.children().empty());
+  EXPECT_TRUE(childProcesses().empty());
 }
 
 // The cases that need a process of their own: a host without a display, and
@@ -204,7 +215,7 @@ TEST(EditorWithoutDisplay, ModuleLoadsProcessesAndRefusesTheEditor) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(EditorInOlderToolkitHost, RefusesTheEditorInsteadOfHanging) {
+TEST(EditorInOlderToolkitHost, ShowsTheEditorBesideTheOlderToolkit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -215,8 +226,13 @@ TEST(EditorInOlderToolkitHost, RefusesTheEditorInsteadOfHanging) {
         X11TestWindow window(300, 200);
         TestModule module;
         TestHost host(module);
-        if (host.dispatch(effEditOpen, 0, 0, window.handle()) != 0) _exit(2);
-        host.dispatch(effEditIdle);
+        // The panel runs in a process of its own, so the host's toolkit is no obstacle.
+        if (host.dispatch(effEditOpen, 0, 0, window.handle()) != 1) _exit(2);
+        if (!X11TestWindow::waitFor([&] { host.dispatch(effEditIdle); },
+                                    [&] { return window.pixel(15, 15) == 0x4D5154; }))
+          _exit(5);
+        host.dispatch(effEditClose);
+        if (!window.children().empty() || !childProcesses().empty()) _exit(6);
         expectMidiStillWorks(host);
         _exit(0);
       },

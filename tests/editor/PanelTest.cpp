@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/TestHost.h"
 #include "tests/support/X11TestWindow.h"
 #include "tests/support/XInput.h"
@@ -213,7 +214,7 @@ int threadCount() {
   return count;
 }
 
-TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThread) {
+TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThreadOrProcess) {
   const int before = threadCount();
   input.click(31, 103);
   input.moveTo(590, 390);
@@ -221,9 +222,12 @@ TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThread) {
     const uint32_t p = input.pixel(31, 103);
     return p == kBlue || p == kCyan;
   }));
-  EXPECT_EQ(threadCount(), before + 1);  // the learn thread
+  // The learn thread runs in the editor's process, not the host's.
+  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(childProcesses().size(), 1u);
   host.dispatch(effEditClose);
   EXPECT_EQ(threadCount(), before);
+  EXPECT_TRUE(childProcesses().empty());
   // The armed learn outlives the editor: the engine still takes the next controller.
   host.run({{0xB0, 21, 1}});
   EXPECT_EQ(host.getParameter(0), 21 * kCcStep);

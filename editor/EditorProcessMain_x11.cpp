@@ -1,0 +1,163 @@
+// The editor process: started by the module with its socket at a known
+// descriptor, it shows the panel inside the host's window against a stand-in
+// for the plug-in, and quits when asked, when the module's end closes (the
+// host is gone), or when the host destroys its window.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "editor/EditorLink.h"
+#include "editor/MirrorPlugin.h"
+#include "editor/OrvoPluginEditor.h"
+#include "editor/Toolkit.h"
+
+namespace {
+
+// How long the module may take to send the state and the window.
+constexpr int kStartMilliseconds = 2000;
+// The longest the process sleeps between two looks at the toolkit: its
+// timers (the learn button's blinking) run on these turns.
+constexpr int kTurnMilliseconds = 15;
+
+class ProcessEditor : public OrvoPluginEditor {
+ public:
+  explicit ProcessEditor(VSTPlugin* plugin) : OrvoPluginEditor(plugin, "", "") {}
+
+  // The size the editor had when the module's last editor process closed.
+  void restoreSize(int lastWidth, int lastHeight) {
+    if (lastWidth <= 0 || lastHeight <= 0) return;
+    width = lastWidth;
+    height = lastHeight;
+    firstOpen = false;
+  }
+  void windowDestroyed() override {
+    OrvoPluginEditor::windowDestroyed();
+    hostWindowGone = true;
+  }
+  bool hostWindowGone = false;
+};
+
+void report(EditorLink& link, const char* text) {
+  EditorMessage message = EditorMessage::of(EditorMessageType::log);
+  message.setText(text);
+  link.send(message);
+}
+
+int socketArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--socket=", 9) == 0) return std::atoi(argv[i] + 9);
+  return -1;
+}
+
+struct OpenRequest {
+  uint64_t window = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Takes the module's hello and state up to its open; false when the module
+// did not send them in time, speaks another version, or asked to quit.
+bool receiveStart(EditorLink& link, MirrorPlugin& mirror, OpenRequest& request) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kStartMilliseconds);
+  bool greeted = false;
+  for (;;) {
+    EditorMessage message;
+    switch (link.receive(message)) {
+      case EditorLink::Received::closed:
+        return false;
+      case EditorLink::Received::refused:
+        continue;
+      case EditorLink::Received::none: {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        link.waitReadable(static_cast<int>(left));
+        continue;
+      }
+      case EditorLink::Received::message:
+        break;
+    }
+    if (message.type == EditorMessageType::hello) {
+      if (message.index != static_cast<int32_t>(kEditorProtocolVersion)) {
+        report(link, "the module speaks another protocol version");
+        return false;
+      }
+      greeted = true;
+    }
+    if (!greeted || message.type == EditorMessageType::quit) return false;
+    if (message.type == EditorMessageType::open) {
+      request = {message.window, message.width, message.height};
+      return request.window != 0;
+    }
+    mirror.applyChange(message);
+  }
+}
+
+// False once the module asked to quit or its end is gone.
+bool receiveChanges(EditorLink& link, MirrorPlugin& mirror) {
+  EditorMessage message;
+  for (;;) {
+    switch (link.receive(message)) {
+      case EditorLink::Received::closed:
+        return false;
+      case EditorLink::Received::none:
+        return true;
+      case EditorLink::Received::refused:
+        break;
+      case EditorLink::Received::message:
+        if (message.type == EditorMessageType::quit) return false;
+        mirror.applyChange(message);
+        break;
+    }
+  }
+}
+
+void runPanel(EditorLink& link, MirrorPlugin& mirror, ProcessEditor& editor) {
+  Display* display = static_cast<Display*>(toolkitDisplayConnection());
+  pollfd watched[2] = {{link.descriptor(), POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
+  for (;;) {
+    poll(watched, 2, kTurnMilliseconds);
+    if (!receiveChanges(link, mirror)) return;
+    editor.idle();
+    if (editor.hostWindowGone) {
+      link.send(EditorMessage::of(EditorMessageType::windowGone));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  EditorLink link(socketArgument(argc, argv));
+  if (!link.connected()) return 2;
+  auto mirror = std::make_unique<MirrorPlugin>(link);
+  // The editor attaches itself to the stand-in, which owns it.
+  auto* editor = new ProcessEditor(mirror.get());
+  OpenRequest request;
+  if (!receiveStart(link, *mirror, request)) return 1;
+  if (!startToolkit()) {
+    report(link, "the window toolkit cannot start: no display?");
+    return 1;
+  }
+  editor->restoreSize(request.width, request.height);
+  if (!editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(request.window)))) {
+    report(link, "the host's window cannot take the editor");
+    return 1;
+  }
+  // The first turn maps and paints the panel.
+  editor->idle();
+  EditorMessage embedded = EditorMessage::of(EditorMessageType::embedded);
+  embedded.width = editor->width;
+  embedded.height = editor->height;
+  link.send(embedded);
+  runPanel(link, *mirror, *editor);
+  editor->close();
+  return 0;
+}

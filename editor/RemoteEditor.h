@@ -1,0 +1,76 @@
+// The editor as the module holds it where the window toolkit runs in a
+// process of its own: the host's editor calls start, feed and stop an editor
+// process, which shows the panel inside the host's window. The module keeps
+// every piece of state, so that a process that dies is replaced at the next
+// idle call with nothing lost.
+//
+// Everything here runs on the host's editor thread, and no call waits longer
+// than its stated time-out.
+#pragma once
+
+#include <cstdint>
+
+#include "core/PublishedNotes.h"
+#include "editor/EditorLink.h"
+#include "editor/EditorProcess.h"
+#include "vst/AEffEditor.h"
+
+class VSTPlugin;
+
+class RemoteEditor : public AEffEditor {
+ public:
+  // How long open waits for the panel to show, and close for the process to quit.
+  static constexpr int kEmbedMilliseconds = 2000;
+  static constexpr int kQuitMilliseconds = 1000;
+  // At most this many restarts in any minute.
+  static constexpr int kRestartsPerMinute = 3;
+
+  // Attaches itself to the plug-in, which owns it from then on.
+  RemoteEditor(VSTPlugin* plugin, const char* moduleDirectory);
+  ~RemoteEditor() override;
+
+  bool getRect(ERect** out) override;
+  bool open(void* parent) override;
+  void close() override;
+  // Applies what the editor process asked for, replaces a process that
+  // died, and sends it what changed.
+  void idle() override;
+  void update() override;
+  void postUpdate() override;
+
+  // The editor process's last message for the log, empty when none.
+  const char* lastLog() const { return logLine; }
+  // The process showing the panel, for tests; -1 when none.
+  int processId() const { return process.id(); }
+
+ private:
+  bool launch();
+  bool waitEmbedded(int milliseconds);
+  // False once the other end has closed.
+  bool receiveAll();
+  void apply(const EditorMessage& message);
+  void send(const EditorMessage& message);
+  void sendParameter(int index);
+  void sendState();
+  void sendChanges();
+  void replaceProcess();
+  void stopProcess(int milliseconds);
+
+  VSTPlugin* plugin;
+  char program[1200] = {};
+  EditorLink link;
+  EditorProcess process;
+  ERect rect;
+  int width = 0;  // the editor's last size; 0 before the first open
+  int height = 0;
+  void* parentWindow = nullptr;
+  bool isOpen = false;
+  bool embedded = false;
+  bool hostWindowGone = false;
+  bool resync = false;
+  int sentLayout = -1;
+  int sentLearn = -1;
+  NoteSnapshot notes{};
+  int64_t restarts[kRestartsPerMinute] = {};
+  char logLine[64] = {};
+};
