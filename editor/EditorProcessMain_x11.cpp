@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -159,5 +160,7 @@ int main(int argc, char** argv) {
   link.send(embedded);
   runPanel(link, *mirror, *editor);
   editor->close();
-  return 0;
+  // The window is gone from the display; nothing else of this process needs
+  // tidying, and a host that closed or died should not wait for it.
+  _exit(0);
 }

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,12 +11,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "editor/EditorProcess.h"
 
 extern char** environ;
+extern "C" const unsigned char veltaneEditorImage[];
+extern "C" const unsigned char veltaneEditorImageEnd[];
 
 namespace {
 
@@ -35,12 +40,63 @@ void sleepMilliseconds(int milliseconds) {
   }
 }
 
+bool writeAll(int file, const unsigned char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(file, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The carried program as an executable file in memory, made the first time
+// an editor opens and sealed; closed when the module is unloaded.
+struct EmbeddedFile {
+  ~EmbeddedFile() {
+    if (file >= 0) ::close(file);
+  }
+  std::once_flag made;
+  int file = -1;
+};
+EmbeddedFile embedded;
+
+// -1 where the kernel refuses executable memory files.
+int embeddedEditorFile() {
+  std::call_once(embedded.made, [] {
+#ifndef MFD_EXEC
+    constexpr unsigned MFD_EXEC = 0x10U;
+#endif
+    int created = memfd_create("veltane-editor", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    // Kernels before executable memory files had a flag for them refuse it.
+    if (created < 0 && errno == EINVAL) created = memfd_create("veltane-editor", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (created < 0) return;
+    const size_t size = static_cast<size_t>(veltaneEditorImageEnd - veltaneEditorImage);
+    if (!writeAll(created, veltaneEditorImage, size) ||
+        fcntl(created, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0 ||
+        fchmod(created, 0500) != 0) {
+      ::close(created);
+      return;
+    }
+    embedded.file = created;
+  });
+  return embedded.file;
+}
+
 }  // namespace
 
 const char* editorProgram(const char* moduleDirectory, char (&buffer)[1200]) {
   std::snprintf(buffer, sizeof(buffer), "%sveltane-editor", moduleDirectory ? moduleDirectory : "");
   if (access(buffer, X_OK) == 0) return buffer;
-  buffer[0] = 0;
+  // The copy in memory, through this process's entry for it: the child's
+  // own descriptors are closed before it runs the program.
+  const int file = embeddedEditorFile();
+  if (file < 0) {
+    buffer[0] = 0;
+    return buffer;
+  }
+  std::snprintf(buffer, sizeof(buffer), "/proc/%d/fd/%d", static_cast<int>(getpid()), file);
   return buffer;
 }
 

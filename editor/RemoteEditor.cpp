@@ -1,6 +1,7 @@
 #include "editor/RemoteEditor.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "core/VSTPlugin.h"
@@ -18,7 +19,7 @@ int64_t nowMilliseconds() {
 RemoteEditor::RemoteEditor(VSTPlugin* plugin, const char* moduleDirectory) : AEffEditor(plugin), plugin(plugin) {
   // Before the first open a host that asks is told 289 x 169.
   rect = {0, 0, 169, 289};
-  editorProgram(moduleDirectory, program);
+  std::snprintf(directory, sizeof(directory), "%s", moduleDirectory ? moduleDirectory : "");
   for (int64_t& restart : restarts) restart = INT64_MIN / 2;
   if (plugin) {
     plugin->attachEditor(this);
@@ -78,7 +79,7 @@ void RemoteEditor::postUpdate() {
 
 bool RemoteEditor::launch() {
   embedded = false;
-  if (!process.start(program, link)) return false;
+  if (!process.start(editorProgram(directory, program), link)) return false;
   plugin->muteNotices(false);
   plugin->notices().clearAll();
   EditorMessage hello = EditorMessage::of(EditorMessageType::hello);

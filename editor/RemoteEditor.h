@@ -57,6 +57,7 @@ class RemoteEditor : public AEffEditor {
   void stopProcess(int milliseconds);
 
   VSTPlugin* plugin;
+  char directory[1024] = {};  // the module's, where a program beside it is looked for
   char program[1200] = {};
   EditorLink link;
   EditorProcess process;
