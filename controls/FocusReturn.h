@@ -15,4 +15,8 @@ class FocusReturn {
 
   // Gives the keyboard focus back to the host's window. GUI thread only.
   virtual void returnFocus() = 0;
+  // Called when the control has taken the toolkit's focus. An editor in a
+  // process of its own, whose window the host's toolkit does not know, also
+  // takes the window system's input focus here. GUI thread only.
+  virtual void takeFocus() {}
 };

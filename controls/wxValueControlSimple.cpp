@@ -94,6 +94,7 @@ void wxValueControlSimple::SetHoverFocus(bool take) {
   if (take) {
     if (hasFocus) return;
     SetFocus();
+    if (focusReturn) focusReturn->takeFocus();
     hasFocus = true;
     Refresh(false);
     return;

@@ -3,6 +3,8 @@
 // for the plug-in, and quits when asked, when the module's end closes (the
 // host is gone), or when the host destroys its window.
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "editor/EditorLink.h"
 #include "editor/MirrorPlugin.h"
 #include "editor/OrvoPluginEditor.h"
+#include "editor/OrvoPluginPanel.h"
 #include "editor/Toolkit.h"
 
 namespace {
@@ -35,6 +38,15 @@ class ProcessEditor : public OrvoPluginEditor {
     width = lastWidth;
     height = lastHeight;
     firstOpen = false;
+  }
+  // The host's toolkit knows nothing of this process's windows, so keys reach
+  // the panel only where the window system's focus is: taken while the
+  // pointer is over a number field, given back when it leaves.
+  void takeFocus() override {
+    if (!natives || !panelWindow) return;
+    auto* widget = static_cast<GtkWidget*>(panelWindow->GetHandle());
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (own && GDK_IS_X11_WINDOW(own)) natives->giveFocus(gdk_x11_window_get_xid(own));
   }
   void windowDestroyed() override {
     OrvoPluginEditor::windowDestroyed();

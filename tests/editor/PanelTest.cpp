@@ -116,6 +116,27 @@ TEST_F(Panel, OneWheelNotchOnCcNumberWritesTheNextNumber) {
   ASSERT_TRUE(until([&] { return host.getParameter(0) == 61 * kCcStep; })) << host.getParameter(0);
 }
 
+// The editor's windows belong to another process, so the window system's
+// focus must follow the pointer over the number fields and back.
+TEST_F(Panel, ANumberFieldTakesTheKeyboardWhileThePointerIsOverIt) {
+  Display* display = window.display();
+  auto focused = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+  };
+  auto inside = [&](Window w) {
+    for (; w && w != DefaultRootWindow(display); w = window.parentOf(w))
+      if (w == window.id()) return true;
+    return false;
+  };
+  input.moveTo(60, 81);
+  ASSERT_TRUE(until([&] { return focused() != window.id() && inside(focused()); })) << focused();
+  input.moveTo(590, 390);
+  EXPECT_TRUE(until([&] { return focused() == window.id(); })) << focused();
+}
+
 TEST_F(Panel, PedalCycleLightsTheKeyAndCountsThenClearsThem) {
   showPiano();
   // Key 60 is white key 35 of the piano at (13, 140): x 188-192, lower half.

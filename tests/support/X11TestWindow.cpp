@@ -61,6 +61,16 @@ std::vector<Window> X11TestWindow::children() const {
   return result;
 }
 
+Window X11TestWindow::parentOf(Window w) const {
+  Window root = 0, parent = 0;
+  Window* list = nullptr;
+  unsigned count = 0;
+  XSync(dpy, False);
+  if (!XQueryTree(dpy, w, &root, &parent, &list, &count)) parent = 0;
+  if (list) XFree(list);
+  return parent;
+}
+
 std::pair<int, int> X11TestWindow::sizeOf(Window w) const {
   XWindowAttributes attributes;
   XSync(dpy, False);

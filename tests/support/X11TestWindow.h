@@ -26,6 +26,8 @@ class X11TestWindow {
   bool exists() const;
   void resize(int width, int height);
   std::vector<Window> children() const;
+  // A window's parent; 0 for the root or a window that is gone.
+  Window parentOf(Window w) const;
   // The size of a window, or -1 x -1 when it is gone.
   std::pair<int, int> sizeOf(Window w) const;
   bool isMapped(Window w) const;
