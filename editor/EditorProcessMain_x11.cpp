@@ -2,10 +2,9 @@
 // descriptor, it shows the panel inside the host's window against a stand-in
 // for the plug-in, and quits when asked, when the module's end closes (the
 // host is gone), or when the host destroys its window.
-#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,9 +23,8 @@ namespace {
 
 // How long the module may take to send the state and the window.
 constexpr int kStartMilliseconds = 2000;
-// The longest the process sleeps between two looks at the toolkit: its
-// timers (the learn button's blinking) run on these turns.
-constexpr int kTurnMilliseconds = 15;
+// The longest the process sleeps without a look at the plug-in's notices.
+constexpr int kTurnMilliseconds = 50;
 
 class ProcessEditor : public OrvoPluginEditor {
  public:
@@ -130,18 +128,38 @@ bool receiveChanges(EditorLink& link, MirrorPlugin& mirror) {
   }
 }
 
+struct PanelLoop {
+  EditorLink& link;
+  MirrorPlugin& mirror;
+  bool running = true;
+};
+
+gboolean onSocket(gint, GIOCondition, gpointer data) {
+  auto* loop = static_cast<PanelLoop*>(data);
+  if (!receiveChanges(loop->link, loop->mirror)) loop->running = false;
+  return loop->running ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+gboolean onTurn(gpointer) { return G_SOURCE_CONTINUE; }
+
+// The toolkit's own loop, woken by the window system, its timers and the
+// module's socket alike; after every wake the editor hands what changed to
+// the panel, as on a host's idle call.
 void runPanel(EditorLink& link, MirrorPlugin& mirror, ProcessEditor& editor) {
-  Display* display = static_cast<Display*>(toolkitDisplayConnection());
-  pollfd watched[2] = {{link.descriptor(), POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
-  for (;;) {
-    poll(watched, 2, kTurnMilliseconds);
-    if (!receiveChanges(link, mirror)) return;
+  PanelLoop loop{link, mirror};
+  const guint socketSource =
+      g_unix_fd_add(link.descriptor(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onSocket, &loop);
+  const guint turnSource = g_timeout_add(kTurnMilliseconds, onTurn, nullptr);
+  while (loop.running) {
+    g_main_context_iteration(nullptr, TRUE);
     editor.idle();
     if (editor.hostWindowGone) {
       link.send(EditorMessage::of(EditorMessageType::windowGone));
-      return;
+      break;
     }
   }
+  if (loop.running) g_source_remove(socketSource);
+  g_source_remove(turnSource);
 }
 
 }  // namespace
