@@ -26,7 +26,13 @@ EditorLink::Received EditorLink::receive(EditorMessage& out) {
     length = ::recv(socket, packet, sizeof(packet), MSG_DONTWAIT | MSG_TRUNC);
   } while (length < 0 && errno == EINTR);
   if (length < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Received::none : Received::closed;
-  if (length == 0) return Received::closed;
+  if (length == 0) {
+    // An empty packet reads the same as the other end's closing; only the
+    // latter leaves the socket hung up.
+    pollfd watched{socket, POLLIN | POLLRDHUP, 0};
+    const bool hungUp = ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+    return hungUp ? Received::closed : Received::refused;
+  }
   if (length != static_cast<ssize_t>(sizeof(EditorMessage))) return Received::refused;
   std::memcpy(&out, packet, sizeof(out));
   return sanitize(out) ? Received::message : Received::refused;

@@ -9,6 +9,11 @@
 
 namespace {
 
+// A size the host's rectangle can hold.
+bool validSize(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= INT16_MAX && height <= INT16_MAX;
+}
+
 int64_t nowMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -131,6 +136,7 @@ void RemoteEditor::apply(const EditorMessage& message) {
   switch (message.type) {
     case EditorMessageType::embedded:
       embedded = true;
+      if (!validSize(message.width, message.height)) break;
       width = message.width;
       height = message.height;
       rect.right = static_cast<VstInt16>(width);
@@ -154,7 +160,7 @@ void RemoteEditor::apply(const EditorMessage& message) {
       sentLayout = plugin->layout();
       break;
     case EditorMessageType::sizeWindow:
-      if (message.width <= 0 || message.height <= 0 || message.width > INT16_MAX || message.height > INT16_MAX) break;
+      if (!validSize(message.width, message.height)) break;
       width = message.width;
       height = message.height;
       rect.right = static_cast<VstInt16>(width);
