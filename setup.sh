@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev libagg-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
-  libgtk2.0-0 midicsv libpng-dev clang-format-14
+  libgtk2.0-0 libgtk2.0-dev midicsv libpng-dev clang-format-14
   jackd2 libjack-jackd2-dev
   # Only for the benchmark's peers: two LV2 MIDI filters and a host library.
   x42-plugins liblilv-dev lv2-dev
