@@ -55,7 +55,8 @@ struct EditorMessage {
   }
   // Copies at most 63 characters and always ends the text.
   void setText(const char* source) {
-    std::strncpy(text, source ? source : "", sizeof(text) - 1);
-    text[sizeof(text) - 1] = 0;
+    const size_t length = source ? strnlen(source, sizeof(text) - 1) : 0;
+    std::memcpy(text, source ? source : "", length);
+    std::memset(text + length, 0, sizeof(text) - length);
   }
 };

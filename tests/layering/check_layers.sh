@@ -30,7 +30,7 @@ declare -A allowed=(
   [host/window]="host/window host/blocks host/setup host/plugin vst"
   [host/live]="host/live host/window host/blocks host/setup host/plugin vst"
   [host/cli]="host/cli host/live host/window host/render host/blocks host/setup host/plugin vst"
-  [bench]="bench core host midi vst"
+  [bench]="bench core editor host midi vst"
 )
 # Folders that never see the window toolkit or the window system, with
 # everything below them.
