@@ -27,9 +27,10 @@ namespace {
 constexpr int kChildSocket = 3;
 
 // What the host's environment must not hand on: the host's own libraries
-// and toolkit modules, and a backend the editor cannot embed with.
+// and toolkit modules, a backend the editor cannot embed with, and the
+// toolkit's OpenGL setting, which the editor sets itself.
 bool keptVariable(const char* entry) {
-  for (const char* name : {"LD_LIBRARY_PATH=", "LD_PRELOAD=", "GTK_PATH=", "GDK_BACKEND="})
+  for (const char* name : {"LD_LIBRARY_PATH=", "LD_PRELOAD=", "GTK_PATH=", "GDK_BACKEND=", "GDK_GL="})
     if (std::strncmp(entry, name, std::strlen(name)) == 0) return false;
   return true;
 }
@@ -117,6 +118,9 @@ bool EditorProcess::start(const char* program, EditorLink& link) {
   for (char** entry = environ; entry && *entry; ++entry)
     if (keptVariable(*entry)) variables.emplace_back(*entry);
   variables.emplace_back("GDK_BACKEND=x11");
+  // The panel draws without OpenGL; left on, the toolkit's start loads the
+  // OpenGL drivers to choose its visuals, which takes longer than the rest.
+  variables.emplace_back("GDK_GL=disable");
   std::vector<char*> environment;
   for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
