@@ -23,6 +23,26 @@ class EditorLink {
   // has stopped reading.
   bool send(const EditorMessage& message);
   Received receive(EditorMessage& out);
+  // Hands every whole message waiting to handle, which returns false to stop
+  // there. False once the other end has closed or handle stopped; true when
+  // nothing is left to read. Refused packets are skipped.
+  template <typename Handle>
+  bool receiveEach(Handle&& handle) {
+    EditorMessage message;
+    for (;;) {
+      switch (receive(message)) {
+        case Received::message:
+          if (!handle(message)) return false;
+          break;
+        case Received::refused:
+          break;
+        case Received::none:
+          return true;
+        case Received::closed:
+          return false;
+      }
+    }
+  }
   // Waits up to the time-out for something to read or for the other end to
   // close; false on time-out.
   bool waitReadable(int milliseconds);

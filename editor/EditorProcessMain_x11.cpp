@@ -111,21 +111,11 @@ bool receiveStart(EditorLink& link, MirrorPlugin& mirror, OpenRequest& request) 
 
 // False once the module asked to quit or its end is gone.
 bool receiveChanges(EditorLink& link, MirrorPlugin& mirror) {
-  EditorMessage message;
-  for (;;) {
-    switch (link.receive(message)) {
-      case EditorLink::Received::closed:
-        return false;
-      case EditorLink::Received::none:
-        return true;
-      case EditorLink::Received::refused:
-        break;
-      case EditorLink::Received::message:
-        if (message.type == EditorMessageType::quit) return false;
-        mirror.applyChange(message);
-        break;
-    }
-  }
+  return link.receiveEach([&](const EditorMessage& message) {
+    if (message.type == EditorMessageType::quit) return false;
+    mirror.applyChange(message);
+    return true;
+  });
 }
 
 struct PanelLoop {

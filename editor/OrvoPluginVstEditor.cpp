@@ -1,13 +1,13 @@
 #include "editor/OrvoPluginVstEditor.h"
 
 #include "core/VSTPlugin.h"
+#include "editor/EditorSizes.h"
 #include "editor/OrvoPluginEditorWindow.h"
 #include "editor/Toolkit.h"
 
 OrvoPluginVstEditor::OrvoPluginVstEditor(VSTPlugin* plugin)
     : AEffEditor(plugin), plugin(plugin), notices(plugin ? &plugin->notices() : &ownNotices) {
-  // Before the first open a host that asks is told 289 x 169.
-  rect = {0, 0, 169, 289};
+  rect = {0, 0, kUnopenedHeight, kUnopenedWidth};
   if (plugin) {
     plugin->attachEditor(this);
     plugin->muteNotices(true);

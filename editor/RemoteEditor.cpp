@@ -22,8 +22,7 @@ int64_t nowMilliseconds() {
 }  // namespace
 
 RemoteEditor::RemoteEditor(VSTPlugin* plugin, const char* moduleDirectory) : AEffEditor(plugin), plugin(plugin) {
-  // Before the first open a host that asks is told 289 x 169.
-  rect = {0, 0, 169, 289};
+  rect = {0, 0, kUnopenedHeight, kUnopenedWidth};
   std::snprintf(directory, sizeof(directory), "%s", moduleDirectory ? moduleDirectory : "");
   for (int64_t& restart : restarts) restart = INT64_MIN / 2;
   if (plugin) {
@@ -62,7 +61,6 @@ void RemoteEditor::close() {
   isOpen = false;
   send(EditorMessage::of(EditorMessageType::quit));
   stopProcess(kQuitMilliseconds);
-  if (width > 0 && height > 0) rect = {0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
   parentWindow = nullptr;
 }
 
@@ -84,6 +82,7 @@ void RemoteEditor::postUpdate() {
 
 bool RemoteEditor::launch() {
   embedded = false;
+  char program[1200];
   if (!process.start(editorProgram(directory, program), link)) return false;
   plugin->muteNotices(false);
   plugin->notices().clearAll();
@@ -116,31 +115,17 @@ bool RemoteEditor::waitEmbedded(int milliseconds) {
 }
 
 bool RemoteEditor::receiveAll() {
-  EditorMessage message;
-  for (;;) {
-    switch (link.receive(message)) {
-      case EditorLink::Received::message:
-        apply(message);
-        break;
-      case EditorLink::Received::refused:
-        break;
-      case EditorLink::Received::none:
-        return true;
-      case EditorLink::Received::closed:
-        return false;
-    }
-  }
+  return link.receiveEach([this](const EditorMessage& message) {
+    apply(message);
+    return true;
+  });
 }
 
 void RemoteEditor::apply(const EditorMessage& message) {
   switch (message.type) {
     case EditorMessageType::embedded:
       embedded = true;
-      if (!validSize(message.width, message.height)) break;
-      width = message.width;
-      height = message.height;
-      rect.right = static_cast<VstInt16>(width);
-      rect.bottom = static_cast<VstInt16>(height);
+      takeSize(message.width, message.height);
       break;
     case EditorMessageType::setParameter:
       if (message.index < 0 || message.index >= kParameterCount) break;
@@ -160,12 +145,7 @@ void RemoteEditor::apply(const EditorMessage& message) {
       sentLayout = plugin->layout();
       break;
     case EditorMessageType::sizeWindow:
-      if (!validSize(message.width, message.height)) break;
-      width = message.width;
-      height = message.height;
-      rect.right = static_cast<VstInt16>(width);
-      rect.bottom = static_cast<VstInt16>(height);
-      plugin->sizeWindow(width, height);
+      if (takeSize(message.width, message.height)) plugin->sizeWindow(width, height);
       break;
     case EditorMessageType::windowGone:
       hostWindowGone = true;
@@ -176,6 +156,15 @@ void RemoteEditor::apply(const EditorMessage& message) {
     default:
       break;
   }
+}
+
+bool RemoteEditor::takeSize(int32_t newWidth, int32_t newHeight) {
+  if (!validSize(newWidth, newHeight)) return false;
+  width = newWidth;
+  height = newHeight;
+  rect.right = static_cast<VstInt16>(width);
+  rect.bottom = static_cast<VstInt16>(height);
+  return true;
 }
 
 void RemoteEditor::send(const EditorMessage& message) {
@@ -200,13 +189,26 @@ void RemoteEditor::sendState() {
   plugin->getFullProgramName(full);
   name.setText(full);
   send(name);
+  sendLayout();
+  sendLearn();
+  // The last view the engine published, if it is changing right now.
+  plugin->snapshotNotes(notes);
+  sendNotes();
+}
+
+void RemoteEditor::sendLayout() {
   EditorMessage layout = EditorMessage::of(EditorMessageType::layout);
   layout.index = sentLayout = plugin->layout();
   send(layout);
+}
+
+void RemoteEditor::sendLearn() {
   EditorMessage learn = EditorMessage::of(EditorMessageType::learn);
   learn.flag = sentLearn = plugin->learning();
   send(learn);
-  plugin->snapshotNotes(notes);
+}
+
+void RemoteEditor::sendNotes() {
   EditorMessage view = EditorMessage::of(EditorMessageType::notes);
   view.notes = notes;
   send(view);
@@ -221,22 +223,10 @@ void RemoteEditor::sendChanges() {
   if (notices.takeAny()) {
     for (int index = 0; index < kParameterCount; ++index)
       if (notices.take(index)) sendParameter(index);
-    if (notices.take(kNoteStateIndex) && plugin->snapshotNotes(notes)) {
-      EditorMessage view = EditorMessage::of(EditorMessageType::notes);
-      view.notes = notes;
-      send(view);
-    }
+    if (notices.take(kNoteStateIndex) && plugin->snapshotNotes(notes)) sendNotes();
   }
-  if (plugin->learning() != sentLearn) {
-    EditorMessage learn = EditorMessage::of(EditorMessageType::learn);
-    learn.flag = sentLearn = plugin->learning();
-    send(learn);
-  }
-  if (plugin->layout() != sentLayout) {
-    EditorMessage layout = EditorMessage::of(EditorMessageType::layout);
-    layout.index = sentLayout = plugin->layout();
-    send(layout);
-  }
+  if (plugin->learning() != sentLearn) sendLearn();
+  if (plugin->layout() != sentLayout) sendLayout();
 }
 
 void RemoteEditor::replaceProcess() {

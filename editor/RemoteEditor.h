@@ -49,16 +49,21 @@ class RemoteEditor : public AEffEditor {
   // False once the other end has closed.
   bool receiveAll();
   void apply(const EditorMessage& message);
+  // Takes a size the editor reports as the rectangle's; false, changing
+  // nothing, for one the rectangle cannot hold.
+  bool takeSize(int32_t newWidth, int32_t newHeight);
   void send(const EditorMessage& message);
   void sendParameter(int index);
   void sendState();
+  void sendLayout();
+  void sendLearn();
+  void sendNotes();  // the view last taken into notes
   void sendChanges();
   void replaceProcess();
   void stopProcess(int milliseconds);
 
   VSTPlugin* plugin;
   char directory[1024] = {};  // the module's, where a program beside it is looked for
-  char program[1200] = {};
   EditorLink link;
   EditorProcess process;
   ERect rect;

@@ -67,12 +67,6 @@ TEST_F(EditorHost, OpensInsideTheHostsWindowAtTheRightSize) {
   EXPECT_EQ(after.bottom, 170);
 }
 
-int threadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 // Every window on the X server, counted down the tree from the root.
 int windowCount(Display* display, Window window) {
   Window root = 0, parent = 0;

@@ -229,12 +229,6 @@ TEST_F(Panel, SwitchingLearnOffLeavesTheNextControllerArmed) {
   EXPECT_EQ(host.getParameter(0), 30 * kCcStep);
 }
 
-int threadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 TEST_F(Panel, ClosingTheEditorWhileLearningLeavesNoThreadOrProcess) {
   const int before = threadCount();
   input.click(31, 103);

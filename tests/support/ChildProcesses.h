@@ -1,5 +1,5 @@
-// What this test process has started and not yet reaped, and the descriptors
-// it holds: the editor process must come and go without leaving either.
+// What this test process has started and not yet reaped, and the threads and
+// descriptors it holds: the editor must come and go without leaving any.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +29,12 @@ inline std::vector<pid_t> childProcesses() {
       found.push_back(static_cast<pid_t>(std::stol(name)));
   }
   return found;
+}
+
+inline int threadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
 }
 
 inline int openDescriptors() {
