@@ -65,6 +65,21 @@ class NoteTables {
   // can matter, so it is kept in 128-255.
   static constexpr int kOrderModulus = 128;
 
+  struct NoteKey {
+    int channel;
+    int note;
+    int velocity;
+  };
+  static NoteKey keyOf(const VstMidiEvent& event) {
+    return {event.midiData[0] & 0x0F, event.midiData[1] & 0x7F, event.midiData[2] & 0x7F};
+  }
+  // An event derived from an incoming one keeps all its fields but the first three MIDI bytes.
+  static void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1, int data2);
+
+  // The note-on of a note already sounding, or of one that finds the voice buffer full.
+  void noteOnRepeated(const VstMidiEvent& event, int slot, OutputQueue& output, bool restrike);
+  void noteOnFull(const VstMidiEvent& event, bool stealNotes, int32_t limit, OutputQueue& output);
+
   void updateRepeat(int slot, int velocity);
   void placeSounding(int slot, int channel, int note, int velocity, int order);
   void freeSounding(int slot);
@@ -72,7 +87,11 @@ class NoteTables {
   void holdNoteOff(int channel, int note, int velocity);
   void freeSustained(int slot);
   void forgetSustained(int channel, int note);
-  void normalise();
+  void normalise() {
+    // Every other order is below 128 already.
+    if (unnormalisedSlot >= 0) normaliseSlot();
+  }
+  void normaliseSlot();
   void finishChange();
 
   std::array<NoteSlot, kSlotCount> sounding;
@@ -89,3 +108,97 @@ class NoteTables {
 
   PublishedNotes published;
 };
+
+// The steps every note event takes are defined here, so that the engine's
+// dispatch compiles into one piece with them; the rarer paths live in the
+// source file.
+
+inline void NoteTables::pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1,
+                                    int data2) {
+  VstMidiEvent* event = output.claim();
+  if (!event) return;
+  *event = source;
+  event->midiData[0] = static_cast<unsigned char>(status);
+  event->midiData[1] = static_cast<unsigned char>(data1);
+  event->midiData[2] = static_cast<unsigned char>(data2);
+}
+
+inline void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
+                               bool restrike) {
+  const NoteKey key = keyOf(event);
+  const int32_t limit = voiceLimit < 1 ? 1 : voiceLimit > kSlotCount ? kSlotCount : voiceLimit;
+  const int repeated = soundingSlotOf[key.channel][key.note];
+  if (repeated >= 0) return noteOnRepeated(event, repeated, output, restrike);
+  if (soundingTotal >= limit) return noteOnFull(event, stealNotes, limit, output);
+  // A new note with a voice free: the lowest free slot, ranked lowest.
+  published.beginChange();
+  const int slot = soundingUsed.lowestFree();
+  if (slot >= 0) {
+    placeSounding(slot, key.channel, key.note, key.velocity, 0);
+    ++soundingTotal;
+    output.push(event);
+  }
+  normalise();
+  finishChange();
+}
+
+inline void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output) {
+  const NoteKey key = keyOf(event);
+  const int slot = soundingSlotOf[key.channel][key.note];
+  if (slot < 0) return;  // never sounded, or already ended: nothing to do
+  published.beginChange();
+  if (sustain) {
+    if (sustainedSlotOf[key.channel][key.note] < 0) holdNoteOff(key.channel, key.note, key.velocity);
+  } else {
+    forgetSustained(key.channel, key.note);
+    freeSounding(slot);
+    pushDerived(output, event, 0x80 + key.channel, key.note, 0);
+  }
+  finishChange();
+}
+
+inline void NoteTables::placeSounding(int slot, int channel, int note, int velocity, int order) {
+  sounding[slot] = {channel, note, velocity, order};
+  soundingSlotOf[channel][note] = static_cast<int8_t>(slot);
+  soundingUsed.insert(slot);
+  ranking.add(slot, order);
+  published.setNote(slot, note);
+}
+
+inline void NoteTables::freeSounding(int slot) {
+  const NoteSlot gone = sounding[slot];
+  ranking.remove(slot, gone.order);
+  soundingSlotOf[gone.channel][gone.note] = -1;
+  soundingUsed.erase(slot);
+  sounding[slot] = NoteSlot::freeSlot();
+  if (unnormalisedSlot == slot) unnormalisedSlot = -1;
+  --soundingTotal;
+  published.setNote(slot, -1);
+}
+
+inline void NoteTables::holdNoteOff(int channel, int note, int velocity) {
+  const int slot = sustainedUsed.lowestFree();
+  if (slot < 0) return;
+  sustained[slot] = {channel, note, velocity, -1};
+  sustainedSlotOf[channel][note] = static_cast<int8_t>(slot);
+  sustainedUsed.insert(slot);
+  ++sustainedTotal;
+}
+
+inline void NoteTables::freeSustained(int slot) {
+  const NoteSlot gone = sustained[slot];
+  sustainedSlotOf[gone.channel][gone.note] = -1;
+  sustainedUsed.erase(slot);
+  sustained[slot] = NoteSlot::freeSlot();
+  --sustainedTotal;
+}
+
+inline void NoteTables::forgetSustained(int channel, int note) {
+  const int slot = sustainedSlotOf[channel][note];
+  if (slot >= 0) freeSustained(slot);
+}
+
+inline void NoteTables::finishChange() {
+  published.setCounts(soundingTotal, sustainedTotal);
+  published.endChange();
+}

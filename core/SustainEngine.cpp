@@ -79,16 +79,19 @@ void VSTPlugin::handleEvent(VstMidiEvent& event) {
   const int status = event.midiData[0] & 0xF0;
   const int data1 = event.midiData[1] & 0x7F;
   const int data2 = event.midiData[2] & 0x7F;
+  // Note-ons and note-offs arrive in no order a processor could guess, so
+  // they are told apart by one test rather than by a chain of them.
+  const bool isNoteOn = status == 0x90;
+  const bool isNoteOff = (status == 0x80) | (isNoteOn & (data2 == 0));
+  if (isNoteOff) {
+    noteOff(event, sustainOn.load(std::memory_order_relaxed));
+    return;
+  }
+  if (isNoteOn) {
+    noteOn(event);
+    return;
+  }
   switch (status) {
-    case 0x90:
-      if (data2 > 0) {
-        noteOn(event, presetFlag(&PresetRecord::stealNotes));
-        return;
-      }
-      [[fallthrough]];
-    case 0x80:
-      noteOff(event, sustainOn.load(std::memory_order_relaxed));
-      return;
     case 0xB0:
       handleController(event, data1, data2);
       return;
@@ -183,9 +186,10 @@ void VSTPlugin::sendOutputEvents() {
   outputQueue.clear();
 }
 
-void VSTPlugin::noteOn(const VstMidiEvent& event, bool stealNotes) {
-  notes.noteOn(event, stealNotes, relaxedLoad(currentPreset().voiceBuffer), outputQueue,
-               presetFlag(&PresetRecord::restrike));
+void VSTPlugin::noteOn(const VstMidiEvent& event) {
+  const PresetRecord& preset = currentPreset();
+  notes.noteOn(event, relaxedLoad(preset.stealNotes) != 0, relaxedLoad(preset.voiceBuffer), outputQueue,
+               relaxedLoad(preset.restrike) != 0);
 }
 
 void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }

@@ -102,7 +102,7 @@ class VSTPlugin : public AudioEffectX {
   void processMidiQueue();
   void sendMidiPanic();
   void sendOutputEvents();
-  void noteOn(const VstMidiEvent& event, bool stealNotes);
+  void noteOn(const VstMidiEvent& event);
   void noteOff(const VstMidiEvent& event, bool sustain);
   void releaseSustainedNotes();
 
