@@ -12,12 +12,7 @@ PassThroughPlugin::PassThroughPlugin(audioMasterCallback audioMaster) : AudioEff
 }
 
 VstInt32 PassThroughPlugin::processEvents(VstEvents* events) {
-  const VstInt32 count = events->numEvents;
-  for (VstInt32 i = 0; i < count; ++i) {
-    const VstEvent* event = events->events[i];
-    if (!event || event->type != kVstMidiType) continue;
-    inputQueue.push(*reinterpret_cast<const VstMidiEvent*>(event));
-  }
+  inputQueue.pushMidi(*events);
   return 1;
 }
 
@@ -30,11 +25,11 @@ void PassThroughPlugin::processReplacing(float** inputs, float** outputs, VstInt
     }
   }
   int count = 0;
-  while (!inputQueue.empty()) {
-    outputStorage[count] = inputQueue.pop();
+  inputQueue.drain([&](const VstMidiEvent& event) {
+    outputStorage[count] = event;
     outputEvents.events[count] = reinterpret_cast<VstEvent*>(&outputStorage[count]);
     ++count;
-  }
+  });
   outputEvents.numEvents = count;
   outputEvents.reserved = 0;
   if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());

@@ -30,20 +30,40 @@ class EventRing {
     return true;
   }
 
-  // The oldest event, in place; only while the ring holds at least one event.
-  // It stays valid until dropFront().
-  VstMidiEvent& front() { return slots[readPosition]; }
-  void dropFront() {
-    readPosition = (readPosition + 1) & kMask;
-    --count;
+  // Queues the MIDI events of a host's list in order, skipping empty entries
+  // and other types, until the ring is full. Returns the index of the first
+  // entry not looked at: the list's length unless the ring filled up.
+  int32_t pushMidi(const VstEvents& list) {
+    // The positions stay in registers for the whole list; the copies into
+    // the slots would otherwise force them back to memory on every event.
+    int32_t write = writePosition;
+    int32_t held = count;
+    const VstInt32 length = list.numEvents;
+    VstInt32 i = 0;
+    for (; i < length; ++i) {
+      const VstEvent* event = list.events[i];
+      if (!event || event->type != kVstMidiType) continue;
+      if (held == kCapacity) break;
+      std::memcpy(&slots[write], event, sizeof(VstMidiEvent));
+      write = (write + 1) & kMask;
+      ++held;
+    }
+    writePosition = write;
+    count = held;
+    return i;
   }
 
-  // Only while the ring holds at least one event.
-  VstMidiEvent pop() {
-    const VstMidiEvent& event = slots[readPosition];
-    readPosition = (readPosition + 1) & kMask;
-    --count;
-    return event;
+  // Hands every queued event, oldest first and in place, to handle(event),
+  // then empties the ring. handle must not push onto the ring.
+  template <typename Handle>
+  void drain(Handle&& handle) {
+    int32_t position = readPosition;
+    for (int32_t left = count; left > 0; --left) {
+      handle(slots[position]);
+      position = (position + 1) & kMask;
+    }
+    readPosition = position;
+    count = 0;
   }
 
   int32_t size() const { return count; }

@@ -27,6 +27,10 @@ class InputOverflow {
 
   bool empty() const { return !anything; }
 
+  // The most events folded at once: a note-off per key, the pedal, a
+  // message per channel.
+  static constexpr int kMostFolded = kChannels * kKeys + 1 + kChannels;
+
   // Calls handle(event) for each folded event in the order above, then
   // forgets them.
   template <typename Handle>

@@ -23,7 +23,7 @@ NoteTables::NoteTables() {
 void NoteTables::noteOnRepeated(const VstMidiEvent& event, int slot, OutputQueue& output, bool restrike) {
   const NoteKey key = keyOf(event);
   // A note that is already sounding: no new voice, it only ranks higher.
-  published.beginChange();
+  beginChange();
   if (restrike) {
     // The key sounds again, as a struck piano string does: the old note
     // ends where the new one starts, and a note-off withheld for the old
@@ -41,7 +41,7 @@ void NoteTables::noteOnFull(const VstMidiEvent& event, bool stealNotes, int32_t 
   const NoteKey key = keyOf(event);
   // A full buffer without stealing drops the note-on and changes nothing.
   if (!stealNotes) return;
-  published.beginChange();
+  beginChange();
   // First bring the count down to the limit, lowest order first.
   while (soundingTotal > limit) {
     const int victim = ranking.lowestSlot();
@@ -70,7 +70,7 @@ void NoteTables::noteOnFull(const VstMidiEvent& event, bool stealNotes, int32_t 
 
 void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames) {
   if (sustainedUsed.empty()) return;
-  published.beginChange();
+  beginChange();
   sustainedUsed.forEach([&](int slot) {
     const NoteSlot held = sustained[slot];
     pushNoteOffFromTemplate(output, held.channel, held.note, deltaFrames);
@@ -86,7 +86,7 @@ bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaF
   // changes alone.
   bool changed = false;
   auto change = [&] {
-    if (!changed) published.beginChange();
+    if (!changed) beginChange();
     changed = true;
   };
   soundingUsed.forEach([&](int slot) {
@@ -121,4 +121,3 @@ void NoteTables::normaliseSlot() {
   setOrder(unnormalisedSlot, sounding[unnormalisedSlot].order % kOrderModulus);
   unnormalisedSlot = -1;
 }
-

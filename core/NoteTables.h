@@ -36,11 +36,29 @@ class NoteTables {
   // for a sounding note is swallowed, or, with restrike, ends that note and
   // starts it again in the same voice.
   void noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
-              bool restrike = false);
+              bool restrike = false) {
+    noteOn(event, keyOf(event), stealNotes, voiceLimit, output, restrike);
+  }
   // event is a note-off: 0x80, or 0x90 with velocity 0. A note-off that ends
   // the note also ends any hold of it, so that no later release sends a
   // second note-off or cuts a newer note of the same key.
-  void noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output);
+  void noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output) {
+    noteOff(event, keyOf(event), sustain, output);
+  }
+
+  // An event's channel, key and velocity; the same operations for a caller
+  // that has them at hand already.
+  struct NoteKey {
+    int channel;
+    int note;
+    int velocity;
+  };
+  static NoteKey keyOf(const VstMidiEvent& event) {
+    return {event.midiData[0] & 0x0F, event.midiData[1] & 0x7F, event.midiData[2] & 0x7F};
+  }
+  void noteOn(const VstMidiEvent& event, NoteKey key, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
+              bool restrike);
+  void noteOff(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output);
   // Sends the withheld note-offs and empties the sustained table.
   void releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames);
   // Ends every note of one channel: a note-off for each sounding note of the
@@ -58,6 +76,14 @@ class NoteTables {
   // How many changes have been published; audio thread only.
   uint32_t changeCount() const { return published.changeCount(); }
 
+  // Between these two, the changes are published together, as one change,
+  // at publish(); otherwise each operation publishes its own. Audio thread.
+  void holdPublication() { holding = true; }
+  void publish() {
+    holding = false;
+    if (changing) endChange();
+  }
+
  private:
   // Orders at rest lie in 0-127, except that the voice which last took a
   // stolen slot may hold one of 128 and more until the next normalisation.
@@ -65,14 +91,6 @@ class NoteTables {
   // can matter, so it is kept in 128-255.
   static constexpr int kOrderModulus = 128;
 
-  struct NoteKey {
-    int channel;
-    int note;
-    int velocity;
-  };
-  static NoteKey keyOf(const VstMidiEvent& event) {
-    return {event.midiData[0] & 0x0F, event.midiData[1] & 0x7F, event.midiData[2] & 0x7F};
-  }
   // An event derived from an incoming one keeps all its fields but the first three MIDI bytes.
   static void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1, int data2);
 
@@ -92,7 +110,16 @@ class NoteTables {
     if (unnormalisedSlot >= 0) normaliseSlot();
   }
   void normaliseSlot();
-  void finishChange();
+  // Every change of the tables lies between these two.
+  void beginChange() {
+    if (changing) return;
+    published.beginChange();
+    changing = true;
+  }
+  void finishChange() {
+    if (!holding) endChange();
+  }
+  void endChange();
 
   std::array<NoteSlot, kSlotCount> sounding;
   std::array<NoteSlot, kSlotCount> sustained;
@@ -107,14 +134,15 @@ class NoteTables {
   int unnormalisedSlot = -1;
 
   PublishedNotes published;
+  bool changing = false;  // a change is open and not yet published
+  bool holding = false;   // changes wait for publish()
 };
 
 // The steps every note event takes are defined here, so that the engine's
 // dispatch compiles into one piece with them; the rarer paths live in the
 // source file.
 
-inline void NoteTables::pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1,
-                                    int data2) {
+inline void NoteTables::pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1, int data2) {
   VstMidiEvent* event = output.claim();
   if (!event) return;
   *event = source;
@@ -123,15 +151,14 @@ inline void NoteTables::pushDerived(OutputQueue& output, const VstMidiEvent& sou
   event->midiData[2] = static_cast<unsigned char>(data2);
 }
 
-inline void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
-                               bool restrike) {
-  const NoteKey key = keyOf(event);
+inline void NoteTables::noteOn(const VstMidiEvent& event, NoteKey key, bool stealNotes, int32_t voiceLimit,
+                               OutputQueue& output, bool restrike) {
   const int32_t limit = voiceLimit < 1 ? 1 : voiceLimit > kSlotCount ? kSlotCount : voiceLimit;
   const int repeated = soundingSlotOf[key.channel][key.note];
   if (repeated >= 0) return noteOnRepeated(event, repeated, output, restrike);
   if (soundingTotal >= limit) return noteOnFull(event, stealNotes, limit, output);
   // A new note with a voice free: the lowest free slot, ranked lowest.
-  published.beginChange();
+  beginChange();
   const int slot = soundingUsed.lowestFree();
   if (slot >= 0) {
     placeSounding(slot, key.channel, key.note, key.velocity, 0);
@@ -142,11 +169,10 @@ inline void NoteTables::noteOn(const VstMidiEvent& event, bool stealNotes, int32
   finishChange();
 }
 
-inline void NoteTables::noteOff(const VstMidiEvent& event, bool sustain, OutputQueue& output) {
-  const NoteKey key = keyOf(event);
+inline void NoteTables::noteOff(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output) {
   const int slot = soundingSlotOf[key.channel][key.note];
   if (slot < 0) return;  // never sounded, or already ended: nothing to do
-  published.beginChange();
+  beginChange();
   if (sustain) {
     if (sustainedSlotOf[key.channel][key.note] < 0) holdNoteOff(key.channel, key.note, key.velocity);
   } else {
@@ -198,7 +224,8 @@ inline void NoteTables::forgetSustained(int channel, int note) {
   if (slot >= 0) freeSustained(slot);
 }
 
-inline void NoteTables::finishChange() {
+inline void NoteTables::endChange() {
   published.setCounts(soundingTotal, sustainedTotal);
   published.endChange();
+  changing = false;
 }

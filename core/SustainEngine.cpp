@@ -1,6 +1,8 @@
 // The audio-thread side of the plug-in: MIDI intake, the sustain engine, the
 // output list and the audio pass-through. Nothing here allocates, locks or
 // calls the system; every step is bounded by the fixed queues and tables.
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/MidiEvent.h"
@@ -14,17 +16,34 @@ constexpr int kAllSoundOff = 120;
 constexpr int kAllNotesOff = 123;
 constexpr int kPointerRun = 8;
 
+static_assert(EventRing::kCapacity >= InputOverflow::kMostFolded, "the emptied queue takes all that was folded");
+
+enum class EventKind : uint8_t { noteOff, noteOn, controller, programChange, other };
+
+// What an event is, by its status byte's upper half and whether its second
+// data byte is non-zero: a note-on of velocity 0 is a note-off. Bytes below
+// 0x80 are no status at all and pass through like anything else.
+constexpr std::array<EventKind, 32> kEventKinds = [] {
+  std::array<EventKind, 32> kinds{};
+  kinds.fill(EventKind::other);
+  kinds[0x80 >> 3] = kinds[(0x80 >> 3) | 1] = EventKind::noteOff;
+  kinds[0x90 >> 3] = EventKind::noteOff;
+  kinds[(0x90 >> 3) | 1] = EventKind::noteOn;
+  kinds[0xB0 >> 3] = kinds[(0xB0 >> 3) | 1] = EventKind::controller;
+  kinds[0xC0 >> 3] = kinds[(0xC0 >> 3) | 1] = EventKind::programChange;
+  return kinds;
+}();
+
 }  // namespace
 
 VstInt32 VSTPlugin::processEvents(VstEvents* events) {
+  // Only MIDI is queued; SysEx and other types never reach the output.
   const VstInt32 count = events->numEvents;
-  for (VstInt32 i = 0; i < count; ++i) {
-    const VstEvent* event = events->events[i];
-    // Only MIDI is queued; SysEx and other types never reach the output.
-    if (!event || event->type != kVstMidiType) continue;
-    const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
+  for (VstInt32 i = inputQueue.pushMidi(*events); i < count; ++i) {
     // Past a full queue, only what keeps notes from hanging is kept.
-    if (!inputQueue.push(midi)) inputOverflow.take(midi, relaxedLoad(currentPreset().ccNumber));
+    const VstEvent* event = events->events[i];
+    if (!event || event->type != kVstMidiType) continue;
+    inputOverflow.take(*reinterpret_cast<const VstMidiEvent*>(event), relaxedLoad(currentPreset().ccNumber));
   }
   return 1;
 }
@@ -55,50 +74,44 @@ void VSTPlugin::passAudio(float** inputs, float** outputs, VstInt32 sampleFrames
   }
 }
 
-void VSTPlugin::processMidiQueue() {
-  blockTime = 0;
-  const uint32_t noteChanges = notes.changeCount();
-  // Nothing is queued for input while the queue is drained, so each event
-  // is handled where it lies.
-  while (!inputQueue.empty()) {
-    handleEvent(inputQueue.front());
-    inputQueue.dropFront();
-  }
-  inputOverflow.drain([this](VstMidiEvent event) { handleEvent(event); });
-  endOfBlock();
-  // The editor hears of the note state once a call, and only if it changed:
-  // it reads the published tables whole anyway.
-  if (notes.changeCount() != noteChanges) notifyEditor(kNoteStateIndex);
+inline void VSTPlugin::noteOn(const VstMidiEvent& event, NoteTables::NoteKey key) {
+  const PresetRecord& preset = currentPreset();
+  notes.noteOn(event, key, relaxedLoad(preset.stealNotes) != 0, relaxedLoad(preset.voiceBuffer), outputQueue,
+               relaxedLoad(preset.restrike) != 0);
 }
 
-void VSTPlugin::handleEvent(VstMidiEvent& event) {
+// Every event of a call goes through here, so it is compiled into the loop.
+[[gnu::always_inline]] inline void VSTPlugin::handleEvent(VstMidiEvent& event) {
   // Hosts deliver a block's events in time order; one that comes out of
   // order is taken as happening when the engine has got to, never earlier.
-  if (event.deltaFrames > blockTime) blockTime = event.deltaFrames;
-  event.deltaFrames = blockTime;
+  // The event is written only then: a store into it now would stall the
+  // wide read that copies it to the output a few instructions later.
+  if (event.deltaFrames < blockTime) {
+    event.deltaFrames = blockTime;
+  } else {
+    blockTime = event.deltaFrames;
+  }
   const int status = event.midiData[0] & 0xF0;
-  const int data1 = event.midiData[1] & 0x7F;
-  const int data2 = event.midiData[2] & 0x7F;
+  const NoteTables::NoteKey key{event.midiData[0] & 0x0F, event.midiData[1] & 0x7F, event.midiData[2] & 0x7F};
   // Note-ons and note-offs arrive in no order a processor could guess, so
-  // they are told apart by one test rather than by a chain of them.
-  const bool isNoteOn = status == 0x90;
-  const bool isNoteOff = (status == 0x80) | (isNoteOn & (data2 == 0));
-  if (isNoteOff) {
-    noteOff(event, sustainOn.load(std::memory_order_relaxed));
+  // what an event is comes from a table, and one test tells them apart.
+  const EventKind kind = kEventKinds[(status >> 3) | (key.velocity != 0)];
+  if (kind == EventKind::noteOff) {
+    notes.noteOff(event, key, sustainOn.load(std::memory_order_relaxed), outputQueue);
     return;
   }
-  if (isNoteOn) {
-    noteOn(event);
+  if (kind == EventKind::noteOn) {
+    noteOn(event, key);
     return;
   }
-  switch (status) {
-    case 0xB0:
-      handleController(event, data1, data2);
+  switch (kind) {
+    case EventKind::controller:
+      handleController(event, key.note, key.velocity);
       return;
-    case 0xC0:
+    case EventKind::programChange:
       if (presetFlag(&PresetRecord::presets)) {
         // The events after it already see the new preset.
-        setProgram(data1);
+        setProgram(key.note);
         return;
       }
       passThrough(event);
@@ -106,6 +119,27 @@ void VSTPlugin::handleEvent(VstMidiEvent& event) {
     default:
       passThrough(event);
   }
+}
+
+void VSTPlugin::processMidiQueue() {
+  blockTime = 0;
+  const uint32_t noteChanges = notes.changeCount();
+  // The editor reads the note state whole, so the call's changes are
+  // published to it together.
+  notes.holdPublication();
+  // Nothing is queued for input while the queue is drained, so each event
+  // is handled where it lies. What the intake folded past a full queue comes
+  // after it, through the emptied queue, which holds all of it: the events
+  // are handled in one place.
+  do {
+    inputQueue.drain([this](VstMidiEvent& event) { handleEvent(event); });
+    inputOverflow.drain([this](VstMidiEvent event) { inputQueue.push(event); });
+  } while (!inputQueue.empty());
+  endOfBlock();
+  notes.publish();
+  // The editor hears of the note state once a call, and only if it changed:
+  // it reads the published tables whole anyway.
+  if (notes.changeCount() != noteChanges) notifyEditor(kNoteStateIndex);
 }
 
 void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int value) {
@@ -185,13 +219,5 @@ void VSTPlugin::sendOutputEvents() {
   if (count > 0) sendVstEventsToHost(outputEvents.asVstEvents());
   outputQueue.clear();
 }
-
-void VSTPlugin::noteOn(const VstMidiEvent& event) {
-  const PresetRecord& preset = currentPreset();
-  notes.noteOn(event, relaxedLoad(preset.stealNotes) != 0, relaxedLoad(preset.voiceBuffer), outputQueue,
-               relaxedLoad(preset.restrike) != 0);
-}
-
-void VSTPlugin::noteOff(const VstMidiEvent& event, bool sustain) { notes.noteOff(event, sustain, outputQueue); }
 
 void VSTPlugin::releaseSustainedNotes() { notes.releaseSustainedNotes(outputQueue, blockTime); }

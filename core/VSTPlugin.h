@@ -102,8 +102,7 @@ class VSTPlugin : public AudioEffectX {
   void processMidiQueue();
   void sendMidiPanic();
   void sendOutputEvents();
-  void noteOn(const VstMidiEvent& event);
-  void noteOff(const VstMidiEvent& event, bool sustain);
+  void noteOn(const VstMidiEvent& event, NoteTables::NoteKey key);
   void releaseSustainedNotes();
 
   // State shared between the host's threads, the audio thread, the editor and
