@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/MidiEvent.h"
 #include "vst/VstAbi.h"
 
 class EventRing {
@@ -41,8 +42,8 @@ class EventRing {
     const VstInt32 length = list.numEvents;
     VstInt32 i = 0;
     for (; i < length; ++i) {
-      const VstEvent* event = list.events[i];
-      if (!event || event->type != kVstMidiType) continue;
+      const VstMidiEvent* event = midiEventOf(list.events[i]);
+      if (!event) continue;
       if (held == kCapacity) break;
       std::memcpy(&slots[write], event, sizeof(VstMidiEvent));
       write = (write + 1) & kMask;

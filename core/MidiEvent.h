@@ -1,5 +1,6 @@
-// The plug-in's own MIDI events (release note-offs, the panic messages) start
-// from one template: every field but the MIDI bytes and the time zero.
+// MIDI events: the ones a host's list holds, and the plug-in's own (release
+// note-offs, the panic messages), which start from one template: every field
+// but the MIDI bytes and the time zero.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,12 @@
 // MIDI's channels, and its keys on each.
 inline constexpr int kMidiChannels = 16;
 inline constexpr int kMidiKeys = 128;
+
+// The MIDI event an entry of a host's list holds; null for an empty entry
+// and for SysEx and other types.
+inline const VstMidiEvent* midiEventOf(const VstEvent* event) {
+  return event && event->type == kVstMidiType ? reinterpret_cast<const VstMidiEvent*>(event) : nullptr;
+}
 
 inline constexpr VstMidiEvent kTemplateEvent{kVstMidiType, 24, 0, 0, 0, 0, {0, 0, 0, 0}, 0, 0, 0, 0};
 

@@ -9,6 +9,7 @@
 // order) so that no operation scans the tables.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -153,7 +154,7 @@ inline void NoteTables::pushDerived(OutputQueue& output, const VstMidiEvent& sou
 
 inline void NoteTables::noteOn(const VstMidiEvent& event, NoteKey key, bool stealNotes, int32_t voiceLimit,
                                OutputQueue& output, bool restrike) {
-  const int32_t limit = voiceLimit < 1 ? 1 : voiceLimit > kSlotCount ? kSlotCount : voiceLimit;
+  const int32_t limit = std::clamp<int32_t>(voiceLimit, 1, kSlotCount);
   const int repeated = soundingSlotOf[key.channel][key.note];
   if (repeated >= 0) return noteOnRepeated(event, repeated, output, restrike);
   if (soundingTotal >= limit) return noteOnFull(event, stealNotes, limit, output);

@@ -1,7 +1,6 @@
 // The audio-thread side of the plug-in: MIDI intake, the sustain engine, the
 // output list and the audio pass-through. Nothing here allocates, locks or
 // calls the system; every step is bounded by the fixed queues and tables.
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -41,9 +40,8 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
   const VstInt32 count = events->numEvents;
   for (VstInt32 i = inputQueue.pushMidi(*events); i < count; ++i) {
     // Past a full queue, only what keeps notes from hanging is kept.
-    const VstEvent* event = events->events[i];
-    if (!event || event->type != kVstMidiType) continue;
-    inputOverflow.take(*reinterpret_cast<const VstMidiEvent*>(event), relaxedLoad(currentPreset().ccNumber));
+    if (const VstMidiEvent* event = midiEventOf(events->events[i]))
+      inputOverflow.take(*event, relaxedLoad(currentPreset().ccNumber));
   }
   return 1;
 }
@@ -92,7 +90,7 @@ inline void VSTPlugin::noteOn(const VstMidiEvent& event, NoteTables::NoteKey key
     blockTime = event.deltaFrames;
   }
   const int status = event.midiData[0] & 0xF0;
-  const NoteTables::NoteKey key{event.midiData[0] & 0x0F, event.midiData[1] & 0x7F, event.midiData[2] & 0x7F};
+  const NoteTables::NoteKey key = NoteTables::keyOf(event);
   // Note-ons and note-offs arrive in no order a processor could guess, so
   // what an event is comes from a table, and one test tells them apart.
   const EventKind kind = kEventKinds[(status >> 3) | (key.velocity != 0)];
