@@ -104,6 +104,10 @@ class VSTPlugin : public AudioEffectX {
   void sendOutputEvents();
   void noteOn(const VstMidiEvent& event, NoteTables::NoteKey key);
   void releaseSustainedNotes();
+  // What comes with a new current preset: a pending release when its
+  // "Sustain Off on Preset Change" is on and the pedal is down, learn
+  // disarmed, and the editor told.
+  void currentPresetChanged();
 
   // State shared between the host's threads, the audio thread, the editor and
   // the learn thread, each read and written whole.

@@ -9,6 +9,10 @@ static_assert((kPresetCount & (kPresetCount - 1)) == 0, "the program index is ke
 void VSTPlugin::setProgram(VstInt32 program) {
   if (program < 0 || program >= kPresetCount) return;
   curProgram.store(program, std::memory_order_relaxed);
+  currentPresetChanged();
+}
+
+void VSTPlugin::currentPresetChanged() {
   // Nothing is released here: the engine does it at the end of its next call.
   if (presetFlag(&PresetRecord::sustainOffOnPresetChange) && sustainOn.load(std::memory_order_relaxed))
     releasePending.store(true, std::memory_order_relaxed);
@@ -71,6 +75,9 @@ VstInt32 VSTPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
       storeRecord(presets[i], record);
     }
   }
-  setProgram(getProgramIndex());
+  // The current preset's record is new: the same follows as from a program
+  // change. The number is not stored again, which would undo a program
+  // change another thread made meanwhile.
+  currentPresetChanged();
   return 1;
 }
