@@ -3,11 +3,19 @@
 #include <algorithm>
 
 #include "host/plugin/MidiBytes.h"
+#include "host/render/SortedRuns.h"
 
 namespace ChannelTimeline {
 
 std::vector<TimedMessage> merge(const MidiFile& file) {
+  size_t count = 0;
+  for (const MidiTrack& track : file.tracks) {
+    count += static_cast<size_t>(std::count_if(track.events.begin(), track.events.end(),
+                                               [](const MidiFileEvent& event) { return event.isChannel(); }));
+  }
   std::vector<TimedMessage> messages;
+  messages.reserve(count);
+  std::vector<size_t> trackEnds;
   for (size_t t = 0; t < file.tracks.size(); ++t) {
     for (const MidiFileEvent& event : file.tracks[t].events) {
       if (!event.isChannel()) continue;
@@ -20,11 +28,11 @@ std::vector<TimedMessage> merge(const MidiFile& file) {
       message.length = MidiBytes::messageLength(event.status);
       messages.push_back(message);
     }
+    trackEnds.push_back(messages.size());
   }
-  // Collected track by track, so a stable sort by tick keeps the track order at equal ticks.
-  std::stable_sort(messages.begin(), messages.end(),
-                   [](const TimedMessage& a, const TimedMessage& b) { return a.tick < b.tick; });
-  return messages;
+  // Merged by tick, and at equal ticks track by track in track order.
+  return SortedRuns::merge(std::move(messages), trackEnds,
+                           [](const TimedMessage& a, const TimedMessage& b) { return a.tick < b.tick; });
 }
 
 int64_t endTick(const MidiFile& file) {

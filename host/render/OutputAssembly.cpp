@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "host/render/SortedRuns.h"
+
 namespace OutputAssembly {
 
 namespace {
 
 enum Phase { kBefore = 0, kPlugin = 1, kAfter = 2 };
 
+// Where an event goes, ordered by its tick and phase; the event itself is
+// made only once the order is known.
 struct Placed {
   int64_t tick;
   Phase phase;
-  MidiFileEvent event;
+  size_t index;  // into the input track's events, or into the plug-in's output for kPlugin
 };
 
 MidiFileEvent eventOf(const TimedMessage& message) {
@@ -36,11 +40,14 @@ MidiFile build(const MidiFile& input, const std::vector<TimedMessage>& output) {
   file.division = input.division;
   const size_t trackCount = std::max<size_t>(input.tracks.size(), 1);
   std::vector<std::vector<Placed>> placed(trackCount);
+  std::vector<size_t> pluginStart(trackCount, 0);  // where each track's messages from the plug-in begin
 
   for (size_t t = 0; t < input.tracks.size(); ++t) {
     bool channelSeen = false;
     int64_t tick = -1;
-    for (const MidiFileEvent& event : input.tracks[t].events) {
+    const std::vector<MidiFileEvent>& events = input.tracks[t].events;
+    for (size_t index = 0; index < events.size(); ++index) {
+      const MidiFileEvent& event = events[index];
       if (event.tick != tick) {
         tick = event.tick;
         channelSeen = false;
@@ -48,27 +55,35 @@ MidiFile build(const MidiFile& input, const std::vector<TimedMessage>& output) {
       if (event.isChannel()) {
         channelSeen = true;
       } else {
-        MidiFileEvent copy = event;
-        copy.offset = 0;
-        placed[t].push_back({event.tick, channelSeen ? kAfter : kBefore, std::move(copy)});
+        placed[t].push_back({event.tick, channelSeen ? kAfter : kBefore, index});
       }
     }
+    pluginStart[t] = placed[t].size();
   }
-  for (const TimedMessage& message : output) {
+  for (size_t index = 0; index < output.size(); ++index) {
+    const TimedMessage& message = output[index];
     const size_t t = message.track >= 0 && static_cast<size_t>(message.track) < trackCount
                          ? static_cast<size_t>(message.track)
                          : trackCount - 1;
-    placed[t].push_back({message.tick, kPlugin, eventOf(message)});
+    placed[t].push_back({message.tick, kPlugin, index});
   }
 
   for (size_t t = 0; t < trackCount; ++t) {
-    std::vector<Placed>& events = placed[t];
-    std::stable_sort(events.begin(), events.end(), [](const Placed& a, const Placed& b) {
-      return a.tick != b.tick ? a.tick < b.tick : a.phase < b.phase;
-    });
+    const size_t runEnds[] = {pluginStart[t], placed[t].size()};
+    const std::vector<Placed> order = SortedRuns::merge(
+        std::move(placed[t]), runEnds,
+        [](const Placed& a, const Placed& b) { return a.tick != b.tick ? a.tick < b.tick : a.phase < b.phase; });
     MidiTrack track;
     track.endTick = t < input.tracks.size() ? input.tracks[t].endTick : 0;
-    for (Placed& entry : events) track.events.push_back(std::move(entry.event));
+    track.events.reserve(order.size());
+    for (const Placed& entry : order) {
+      if (entry.phase == kPlugin) {
+        track.events.push_back(eventOf(output[entry.index]));
+      } else {
+        track.events.push_back(input.tracks[t].events[entry.index]);
+        track.events.back().offset = 0;
+      }
+    }
     if (!track.events.empty()) track.endTick = std::max(track.endTick, track.events.back().tick);
     file.tracks.push_back(std::move(track));
   }

@@ -38,21 +38,21 @@ void OutputTracks::assign(std::span<const TimedMessage> input, std::span<TimedMe
     lastChannelTrack_[message.channel()] = message.track;
     if (message.isNoteMessage()) lastNoteTrack_[message.key()] = message.track;
   }
-  std::vector<char> matched(input.size(), 0);
-  std::vector<std::pair<int, int>> endedHere;  // key and track of the notes this call ended
+  matched_.assign(input.size(), 0);
+  endedHere_.clear();
 
   for (TimedMessage& message : output) {
     if (message.isChannel() && message.isNoteOff() && soundingTrack_[message.key()] >= 0) {
       message.track = soundingTrack_[message.key()];
       soundingTrack_[message.key()] = -1;
-      endedHere.emplace_back(message.key(), message.track);
+      endedHere_.emplace_back(message.key(), message.track);
       continue;
     }
-    message.track = trackFor(message, input, matched);
+    message.track = trackFor(message, input, matched_);
     if (message.isChannel() && message.isNoteOn()) {
-      const auto ended = std::find_if(endedHere.rbegin(), endedHere.rend(),
+      const auto ended = std::find_if(endedHere_.rbegin(), endedHere_.rend(),
                                       [&](const auto& entry) { return entry.first == message.key(); });
-      if (ended != endedHere.rend()) message.track = ended->second;
+      if (ended != endedHere_.rend()) message.track = ended->second;
       soundingTrack_[message.key()] = message.track;
     }
   }

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "host/render/TimedMessage.h"
 
@@ -34,4 +36,9 @@ class OutputTracks {
   std::array<int, kKeys> soundingTrack_;  // where each sounding output note was put, or -1
   std::array<int, kKeys> lastNoteTrack_;  // the track of the latest input note message per key
   std::array<int, 16> lastChannelTrack_;  // the track of the latest input message per channel
+  // For the call under way, kept to spare an allocation per call: which input
+  // messages an output message has matched, and the key and track of each
+  // note the call ended.
+  std::vector<char> matched_;
+  std::vector<std::pair<int, int>> endedHere_;
 };
