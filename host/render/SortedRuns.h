@@ -1,9 +1,9 @@
 // Stable ordering of a vector made of consecutive runs that are each in order
 // already (a MIDI track's events are, by tick): the same result as
-// std::stable_sort over the whole vector, by merging the runs, without the
-// sort's passes and scratch buffers. Among equal items, earlier runs come
-// first, and each run keeps its own order. A run found out of order is
-// sorted stably first, so the result never depends on the runs being sorted.
+// std::stable_sort over the whole vector, by merging the runs one after the
+// other. Among equal items, earlier runs come first, and each run keeps its
+// own order. A run found out of order is sorted stably first, so the result
+// never depends on the runs being sorted.
 #pragma once
 
 #include <algorithm>
@@ -22,21 +22,21 @@ std::vector<T> merge(std::vector<T>&& items, std::span<const size_t> ends, Less 
   std::vector<T> scratch;
   size_t begin = 0;
   for (const size_t end : ends) {
-    const auto first = std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(begin));
-    const auto last = std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto first = items.begin() + static_cast<std::ptrdiff_t>(begin);
+    const auto last = items.begin() + static_cast<std::ptrdiff_t>(end);
     begin = end;
-    if (!std::is_sorted(first.base(), last.base(), less)) std::stable_sort(first.base(), last.base(), less);
     if (first == last) continue;
-    if (merged.empty() || !less(*first.base(), merged.back())) {
+    if (!std::is_sorted(first, last, less)) std::stable_sort(first, last, less);
+    if (merged.empty() || !less(*first, merged.back())) {
       // Nothing in this run comes before what is merged so far.
-      merged.insert(merged.end(), first, last);
+      merged.insert(merged.end(), std::make_move_iterator(first), std::make_move_iterator(last));
       continue;
     }
     // std::merge takes from its first range among equals: earlier runs first.
     scratch.clear();
     scratch.reserve(merged.size() + static_cast<size_t>(last - first));
-    std::merge(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()), first, last,
-               std::back_inserter(scratch), less);
+    std::merge(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()),
+               std::make_move_iterator(first), std::make_move_iterator(last), std::back_inserter(scratch), less);
     merged.swap(scratch);
   }
   return merged;
