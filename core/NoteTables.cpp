@@ -20,8 +20,7 @@ NoteTables::NoteTables() {
   std::memset(sustainedSlotOf, -1, sizeof(sustainedSlotOf));
 }
 
-void NoteTables::noteOnRepeated(const VstMidiEvent& event, int slot, OutputQueue& output, bool restrike) {
-  const NoteKey key = keyOf(event);
+void NoteTables::noteOnRepeated(const VstMidiEvent& event, NoteKey key, int slot, OutputQueue& output, bool restrike) {
   // A note that is already sounding: no new voice, it only ranks higher.
   beginChange();
   if (restrike) {
@@ -37,8 +36,8 @@ void NoteTables::noteOnRepeated(const VstMidiEvent& event, int slot, OutputQueue
   finishChange();
 }
 
-void NoteTables::noteOnFull(const VstMidiEvent& event, bool stealNotes, int32_t limit, OutputQueue& output) {
-  const NoteKey key = keyOf(event);
+void NoteTables::noteOnFull(const VstMidiEvent& event, NoteKey key, bool stealNotes, int32_t limit,
+                            OutputQueue& output) {
   // A full buffer without stealing drops the note-on and changes nothing.
   if (!stealNotes) return;
   beginChange();

@@ -96,8 +96,8 @@ class NoteTables {
   static void pushDerived(OutputQueue& output, const VstMidiEvent& source, int status, int data1, int data2);
 
   // The note-on of a note already sounding, or of one that finds the voice buffer full.
-  void noteOnRepeated(const VstMidiEvent& event, int slot, OutputQueue& output, bool restrike);
-  void noteOnFull(const VstMidiEvent& event, bool stealNotes, int32_t limit, OutputQueue& output);
+  void noteOnRepeated(const VstMidiEvent& event, NoteKey key, int slot, OutputQueue& output, bool restrike);
+  void noteOnFull(const VstMidiEvent& event, NoteKey key, bool stealNotes, int32_t limit, OutputQueue& output);
 
   void updateRepeat(int slot, int velocity);
   void placeSounding(int slot, int channel, int note, int velocity, int order);
@@ -156,8 +156,8 @@ inline void NoteTables::noteOn(const VstMidiEvent& event, NoteKey key, bool stea
                                OutputQueue& output, bool restrike) {
   const int32_t limit = std::clamp<int32_t>(voiceLimit, 1, kSlotCount);
   const int repeated = soundingSlotOf[key.channel][key.note];
-  if (repeated >= 0) return noteOnRepeated(event, repeated, output, restrike);
-  if (soundingTotal >= limit) return noteOnFull(event, stealNotes, limit, output);
+  if (repeated >= 0) return noteOnRepeated(event, key, repeated, output, restrike);
+  if (soundingTotal >= limit) return noteOnFull(event, key, stealNotes, limit, output);
   // A new note with a voice free: the lowest free slot, ranked lowest.
   beginChange();
   const int slot = soundingUsed.lowestFree();
