@@ -17,14 +17,12 @@
 #include "host/plugin/PluginModule.h"
 #include "host/setup/PluginSetup.h"
 #include "host/window/EditorWindow.h"
+#include "host/window/OpenEditor.h"
 #include "host/window/StopSignals.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kWindowTitle = "Veltane";
-constexpr EditorSize kFallbackSize{400, 300};
 
 // Keeps the client processing while it lives; every way out of the run
 // stops the processing before the plug-in it drives goes.
@@ -72,12 +70,7 @@ void LiveSession::run() {
   PedalParameters pedal(plugin);
 
   if (options_.editor) {
-    window.emplace(kWindowTitle);
-    window->resize(plugin.editorSize().value_or(kFallbackSize));
-    plugin.setEditorResizer([&window](EditorSize size) { return window->resize(size); });
-    if (!plugin.openEditor(window->handle())) throw HostError(kExitFailure, "the plug-in did not open its editor");
-    if (const std::optional<EditorSize> size = plugin.editorSize()) window->resize(*size);
-    window->show();
+    openEditorWindow(window, plugin);
   }
 
   std::optional<Activation> active;

@@ -17,16 +17,14 @@
 #include "host/setup/ParameterArgs.h"
 #include "host/setup/PluginSetup.h"
 #include "host/window/EditorWindow.h"
+#include "host/window/OpenEditor.h"
 #include "host/window/PngFile.h"
 #include "host/window/StopSignals.h"
 
 namespace {
 
-constexpr const char* kWindowTitle = "Veltane";
 // The parameter that shows (0) or hides (1) the editor's piano keyboard.
 constexpr const char* kPianoDisplay = "Pianodisplay";
-// For a plug-in that names no size before its editor opens.
-constexpr EditorSize kFallbackSize{400, 300};
 
 // The picture waits this long at least after the passage has played, and is
 // taken once the window's pixels have stayed the same over kSteadyLooks
@@ -66,16 +64,7 @@ void EditorSession::run() {
   if (!plugin.hasEditor()) throw HostError(kExitFailure, "the plug-in has no editor");
   if (options_.screenshotPath) showPiano(plugin);
 
-  window.emplace(kWindowTitle);
-  window->resize(plugin.editorSize().value_or(kFallbackSize));
-  // The plug-in asks for another size from within its open and idle calls,
-  // on this thread.
-  plugin.setEditorResizer([&window](EditorSize size) { return window->resize(size); });
-  if (!plugin.openEditor(window->handle())) throw HostError(kExitFailure, "the plug-in did not open its editor");
-  // Shown once it has the size of the open editor, which may differ from the
-  // one asked for before.
-  if (const std::optional<EditorSize> size = plugin.editorSize()) window->resize(*size);
-  window->show();
+  openEditorWindow(window, plugin);
 
   EventTable table(out_);
   RealTimePlayer player(
