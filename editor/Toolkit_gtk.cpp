@@ -15,15 +15,13 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
-#include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/ModuleLocation.h"
-#include "editor/MyDllApp.h"
 #include "editor/Toolkit.h"
+#include "editor/ToolkitApplication.h"
 
 namespace {
 
@@ -36,13 +34,6 @@ enum class ToolkitState {
 
 ToolkitState state = ToolkitState::stopped;
 pthread_t toolkitThread;
-
-// The argument vector handed to the toolkit: the module's path and a null.
-// It lives as long as the process, as the toolkit may keep pointers into it.
-char* argumentVector[2];
-char modulePath[kModuleDirectorySize + kModuleNameSize + 8];
-
-wxAppConsole* createApplication() { return new MyDllApp; }
 
 int findOlderGtk(dl_phdr_info* info, size_t, void* found) {
   if (info->dlpi_name && std::strstr(info->dlpi_name, "libgtk-x11-2.0")) *static_cast<bool*>(found) = true;
@@ -74,26 +65,7 @@ bool startOwnToolkit() {
     gtk_disable_setlocale();
     silenceToolkitMessages();
   }
-  std::strncpy(modulePath, moduleDirectory(), sizeof(modulePath) - 1);
-  std::strncat(modulePath, moduleName(), sizeof(modulePath) - std::strlen(modulePath) - 1);
-  argumentVector[0] = modulePath;
-  argumentVector[1] = nullptr;
-  int argumentCount = 1;
-
-  wxLog::EnableLogging(false);
-  wxApp::SetInitializerFunction(createApplication);
-  const bool started = wxEntryStart(argumentCount, argumentVector);
-  if (started && !wxTheApp->CallOnInit()) {
-    wxEntryCleanup();
-    wxLog::EnableLogging(true);
-    return false;
-  }
-  wxLog::EnableLogging(true);
-  if (!started) return false;
-  // Assertion reports would open dialogs inside the host.
-  wxSetAssertHandler(nullptr);
-  if (auto* app = dynamic_cast<wxApp*>(wxTheApp)) app->SetExitOnFrameDelete(false);
-  return true;
+  return startToolkitApplication();
 }
 
 // Runs at the process's end. It is registered once the toolkit has started,

@@ -11,16 +11,12 @@
 // the system takes the rest: stopping the toolkit during the module's detach
 // would destroy windows under the loader's lock.
 #include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/msw/private.h>
 #include <wx/thread.h>
 #include <wx/window.h>
-#include <cstring>
 
-#include "editor/ModuleLocation.h"
-#include "editor/MyDllApp.h"
 #include "editor/Toolkit.h"
+#include "editor/ToolkitApplication.h"
 
 namespace {
 
@@ -33,16 +29,9 @@ enum class ToolkitState {
 ToolkitState state = ToolkitState::stopped;
 DWORD toolkitThread = 0;
 
-// The argument vector handed to the toolkit: the module's path and a null.
-// It lives as long as the process, as the toolkit may keep pointers into it.
-char* argumentVector[2];
-char modulePath[kModuleDirectorySize + kModuleNameSize + 8];
-
 // Stands for the toolkit's connection to the window system, which on this
 // platform is the thread's own message queue.
 char connectionToken;
-
-wxAppConsole* createApplication() { return new MyDllApp; }
 
 // This module's own handle, from the address of its code; with `pin` the
 // module also stays loaded until the process ends.
@@ -55,28 +44,9 @@ HMODULE thisModule(bool pin) {
 }
 
 bool startOwnToolkit() {
-  std::strncpy(modulePath, moduleDirectory(), sizeof(modulePath) - 1);
-  std::strncat(modulePath, moduleName(), sizeof(modulePath) - std::strlen(modulePath) - 1);
-  argumentVector[0] = modulePath;
-  argumentVector[1] = nullptr;
-  int argumentCount = 1;
-
   // The toolkit's window classes belong to this module, not to the host's program.
   wxSetInstance(thisModule(false));
-  wxLog::EnableLogging(false);
-  wxApp::SetInitializerFunction(createApplication);
-  const bool started = wxEntryStart(argumentCount, argumentVector);
-  if (started && !wxTheApp->CallOnInit()) {
-    wxEntryCleanup();
-    wxLog::EnableLogging(true);
-    return false;
-  }
-  wxLog::EnableLogging(true);
-  if (!started) return false;
-  // Assertion reports would open dialogs inside the host.
-  wxSetAssertHandler(nullptr);
-  if (auto* app = dynamic_cast<wxApp*>(wxTheApp)) app->SetExitOnFrameDelete(false);
-  return true;
+  return startToolkitApplication();
 }
 
 }  // namespace
