@@ -7,20 +7,9 @@
 // held can deadlock the host.
 #include <windows.h>
 
-#include <cstring>
-
 #include "editor/ModuleLocation.h"
 
 namespace {
-
-char directoryBuffer[kModuleDirectorySize];
-char nameBuffer[kModuleNameSize];
-
-void copyCut(char* target, int size, const char* source, size_t length) {
-  const size_t kept = length < static_cast<size_t>(size - 1) ? length : static_cast<size_t>(size - 1);
-  std::memcpy(target, source, kept);
-  target[kept] = 0;
-}
 
 void recordModuleLocation(HINSTANCE instance) {
   // A path longer than the buffer is cut to it by the call itself.
@@ -28,7 +17,7 @@ void recordModuleLocation(HINSTANCE instance) {
   const DWORD length = GetModuleFileNameA(instance, path, sizeof(path));
   if (length == 0) return;
   path[sizeof(path) - 1] = 0;
-  splitModulePath(path, directoryBuffer, nameBuffer);
+  recordModulePath(path);
 }
 
 }  // namespace
@@ -38,16 +27,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
   return TRUE;
 }
 
-void splitModulePath(const char* path, char (&directory)[kModuleDirectorySize], char (&name)[kModuleNameSize]) {
+const char* moduleBaseName(const char* path) {
   // Either separator may appear; a drive's colon ends the directory too.
   const char* base = path;
   for (const char* p = path; *p; ++p)
     if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-  copyCut(directory, kModuleDirectorySize, path, static_cast<size_t>(base - path));
-  const char* dot = std::strrchr(base, '.');
-  const size_t baseLength = dot && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
-  copyCut(name, kModuleNameSize, base, baseLength);
+  return base;
 }
-
-const char* moduleDirectory() { return directoryBuffer; }
-const char* moduleName() { return nameBuffer; }
