@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controls/ControlFont.h"
+#include "controls/DragCapture.h"
 #include "controls/FocusReturn.h"
 #include "core/RoundNearest.h"
 
@@ -210,7 +211,7 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
       const int step = event.AltDown() ? altStep : event.ShiftDown() ? shiftStep : normalStep;
       value += (event.GetWheelRotation() / 120) * step;
     } else {
-      if (!HasCapture()) CaptureMouse();
+      if (kDragNeedsCapture && !HasCapture()) CaptureMouse();
       int deadZone = -1;
       if (event.ShiftDown())
         deadZone = threshold;

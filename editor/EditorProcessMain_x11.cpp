@@ -16,6 +16,7 @@
 #include "editor/EditorLink.h"
 #include "editor/MirrorPlugin.h"
 #include "editor/OrvoPluginEditor.h"
+#include "editor/OrvoPluginEditorWindow.h"
 #include "editor/OrvoPluginPanel.h"
 #include "editor/Toolkit.h"
 
@@ -41,8 +42,8 @@ class ProcessEditor : public OrvoPluginEditor {
   // the panel only where the window system's focus is: taken while the
   // pointer is over a number field, given back when it leaves.
   void takeFocus() override {
-    if (!natives || !panelWindow) return;
-    auto* widget = static_cast<GtkWidget*>(panelWindow->GetHandle());
+    if (!natives || !window) return;
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
     GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
     if (own && GDK_IS_X11_WINDOW(own)) natives->giveFocus(gdk_x11_window_get_xid(own));
   }

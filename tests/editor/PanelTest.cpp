@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/TestHost.h"
@@ -116,6 +117,74 @@ TEST_F(Panel, OneWheelNotchOnCcNumberWritesTheNextNumber) {
   ASSERT_TRUE(until([&] { return host.getParameter(0) == 61 * kCcStep; })) << host.getParameter(0);
 }
 
+// What a number field shows is what the user reads: the digits after each
+// gesture must be those the host side would make the field show, and the
+// grey frame must be there while the pointer is over the field.
+TEST_F(Panel, NumberFieldsShowEveryChangeTheirGesturesMake) {
+  constexpr uint32_t kFrameGrey = 0x8A9196;
+  const struct Field {
+    const char* name;
+    int x, y;  // the field's top left
+    int index;
+    float step;
+  } fields[] = {{"CC", 45, 72, 0, kCcStep}, {"Voices", 187, 72, 10, 0.0078125f}};
+  const int width = 30, height = 18;
+  const struct Gesture {
+    const char* name;
+    int from, to;
+    std::function<void(XInput&, int x, int y)> act;  // x, y: the field's centre
+  } gestures[] = {
+      {"wheel up", 63, 64, [](XInput& in, int x, int y) { in.wheel(x, y, 1); }},
+      {"wheel down three", 64, 61, [](XInput& in, int x, int y) { in.wheel(x, y, -3); }},
+      {"drag up", 20, 25,
+       [](XInput& in, int x, int y) {
+         in.moveTo(x, y);
+         in.press(1);
+         for (int dy = 1; dy <= 5; ++dy) {
+           usleep(20000);
+           in.moveTo(x, y - dy);
+         }
+         usleep(20000);
+         in.release(1);
+       }},
+      {"middle click, right half", 40, 41, [](XInput& in, int x, int y) { in.click(x + 8, y, 2); }},
+      {"middle click, left half", 41, 40, [](XInput& in, int x, int y) { in.click(x - 8, y, 2); }},
+      {"ctrl+click", 10, 64,
+       [](XInput& in, int x, int y) {
+         in.moveTo(x, y);
+         in.keyDown(XK_Control_L);
+         in.click(x, y);
+         in.keyUp(XK_Control_L);
+       }},
+  };
+  for (const Field& f : fields) {
+    // The digits, inside the frame, as the field shows a value the host set.
+    auto digits = [&] { return input.grab(f.x + 1, f.y + 1, width - 2, height - 2); };
+    auto shownByHost = [&](int value) {
+      input.moveTo(590, 390);
+      host.setParameter(f.index, static_cast<float>(value) * f.step);
+      settle();
+      return digits();
+    };
+    for (const Gesture& g : gestures) {
+      const std::vector<uint32_t> expected = shownByHost(g.to);
+      const std::vector<uint32_t> before = shownByHost(g.from);
+      ASSERT_NE(before, expected) << f.name << ", " << g.name;
+      const int centreX = f.x + width / 2, centreY = f.y + height / 2;
+      input.moveTo(centreX, centreY);
+      EXPECT_TRUE(until([&] { return input.pixel(f.x + width / 2, f.y) == kFrameGrey; }))
+          << f.name << ", " << g.name << ": no frame under the pointer" << std::hex << input.pixel(f.x + width / 2, f.y);
+      g.act(input, centreX, centreY);
+      ASSERT_TRUE(until([&] { return host.getParameter(f.index) == static_cast<float>(g.to) * f.step; }))
+          << f.name << ", " << g.name << ": " << host.getParameter(f.index) / f.step;
+      EXPECT_TRUE(until([&] { return digits() == expected; })) << f.name << ", " << g.name << ": digits not shown";
+      input.moveTo(590, 390);
+      EXPECT_TRUE(until([&] { return input.pixel(f.x + width / 2, f.y) != kFrameGrey; })) << f.name << ", " << g.name;
+      EXPECT_EQ(digits(), expected) << f.name << ", " << g.name;
+    }
+  }
+}
+
 // The editor's windows belong to another process, so the window system's
 // focus must follow the pointer over the number fields and back.
 TEST_F(Panel, ANumberFieldTakesTheKeyboardWhileThePointerIsOverIt) {
@@ -135,6 +204,48 @@ TEST_F(Panel, ANumberFieldTakesTheKeyboardWhileThePointerIsOverIt) {
   ASSERT_TRUE(until([&] { return focused() != window.id() && inside(focused()); })) << focused();
   input.moveTo(590, 390);
   EXPECT_TRUE(until([&] { return focused() == window.id(); })) << focused();
+}
+
+// Hosts dock, float and re-dock plug-in windows, and a window manager takes
+// a host's window after it was shown: the panel keeps drawing wherever its
+// window goes, whatever had the keyboard focus before.
+TEST_F(Panel, ThePanelKeepsDrawingWhenItsWindowChangesParent) {
+  Display* display = window.display();
+  const Window root = DefaultRootWindow(display);
+  X11TestWindow dock(700, 500);
+  dock.setBackground(kWhite);
+  auto panelAt = [&](int x, int y) { return input.grab(x, y, 290, 170); };
+  for (bool numberFieldFocused : {false, true}) {
+    const char* focus = numberFieldFocused ? "after a number field had the focus" : "without focus";
+    window.reparent(root, 0, 0);
+    if (numberFieldFocused) {
+      // The field takes the focus under the pointer; Ctrl+click writes 64.
+      host.setParameter(0, 10 * kCcStep);
+      input.moveTo(60, 81);
+      input.keyDown(XK_Control_L);
+      input.click(60, 81);
+      input.keyUp(XK_Control_L);
+      ASSERT_TRUE(until([&] { return host.getParameter(0) == 64 * kCcStep; }));
+    }
+    input.moveTo(590, 390);
+    settle();
+    const std::vector<uint32_t> shown = panelAt(0, 0);
+    ASSERT_EQ(input.pixel(15, 15), kBackground) << focus;
+
+    window.reparent(dock.id(), 50, 40);
+    EXPECT_TRUE(until([&] { return panelAt(50, 40) == shown; })) << focus << ": docked";
+    window.reparent(root, 0, 0);
+    EXPECT_TRUE(until([&] { return panelAt(0, 0) == shown; })) << focus << ": floating again";
+    window.hide();
+    window.show();
+    EXPECT_TRUE(until([&] { return panelAt(0, 0) == shown; })) << focus << ": hidden and shown";
+    window.resize(300, 180);
+    window.resize(600, 400);
+    EXPECT_TRUE(until([&] { return panelAt(0, 0) == shown; })) << focus << ": resized";
+    // Still alive: a change from the host shows.
+    host.setParameter(6, host.getParameter(6) == 0.0f ? 1.0f : 0.0f);
+    EXPECT_TRUE(until([&] { return panelAt(0, 0) != shown; })) << focus << ": a change after all that";
+  }
 }
 
 TEST_F(Panel, PedalCycleLightsTheKeyAndCountsThenClearsThem) {

@@ -48,6 +48,27 @@ void X11TestWindow::resize(int width, int height) {
   XSync(dpy, False);
 }
 
+void X11TestWindow::reparent(Window parent, int x, int y) {
+  XReparentWindow(dpy, window, parent, x, y);
+  XSync(dpy, False);
+}
+
+void X11TestWindow::hide() {
+  XUnmapWindow(dpy, window);
+  XSync(dpy, False);
+}
+
+void X11TestWindow::show() {
+  XMapWindow(dpy, window);
+  XSync(dpy, False);
+}
+
+void X11TestWindow::setBackground(unsigned long pixel) {
+  XSetWindowBackground(dpy, window, pixel);
+  XClearWindow(dpy, window);
+  XSync(dpy, False);
+}
+
 bool X11TestWindow::exists() const { return sizeOf(window).first >= 0; }
 
 std::vector<Window> X11TestWindow::children() const {

@@ -25,6 +25,13 @@ class X11TestWindow {
 
   bool exists() const;
   void resize(int width, int height);
+  // Moves the window into another (a host docking or floating it, a window
+  // manager framing it), at x, y there.
+  void reparent(Window parent, int x, int y);
+  void hide();
+  void show();
+  // Fills the window with another colour (0xRRGGBB on a true-colour screen).
+  void setBackground(unsigned long pixel);
   std::vector<Window> children() const;
   // A window's parent; 0 for the root or a window that is gone.
   Window parentOf(Window w) const;
