@@ -173,7 +173,8 @@ TEST_F(Panel, NumberFieldsShowEveryChangeTheirGesturesMake) {
       const int centreX = f.x + width / 2, centreY = f.y + height / 2;
       input.moveTo(centreX, centreY);
       EXPECT_TRUE(until([&] { return input.pixel(f.x + width / 2, f.y) == kFrameGrey; }))
-          << f.name << ", " << g.name << ": no frame under the pointer" << std::hex << input.pixel(f.x + width / 2, f.y);
+          << f.name << ", " << g.name << ": no frame under the pointer" << std::hex
+          << input.pixel(f.x + width / 2, f.y);
       g.act(input, centreX, centreY);
       ASSERT_TRUE(until([&] { return host.getParameter(f.index) == static_cast<float>(g.to) * f.step; }))
           << f.name << ", " << g.name << ": " << host.getParameter(f.index) / f.step;
