@@ -18,6 +18,13 @@ wxBEGIN_EVENT_TABLE(wxValueControlSimple, wxControl)
   EVT_KEY_UP(wxValueControlSimple::OnKey)
 wxEND_EVENT_TABLE()
 
+namespace {
+
+// How long the wheel rests before a run of notches counts as ended.
+constexpr int kWheelPauseMilliseconds = 500;
+
+}  // namespace
+
 wxValueControlSimple::wxValueControlSimple(wxWindow* parent, wxWindowID id, int initialValue, int minimum, int maximum,
                                            const wxColour& borderColour, const wxColour& background,
                                            const wxColour& textColour, const wxPoint& position, const wxSize& size,
@@ -39,6 +46,8 @@ wxValueControlSimple::wxValueControlSimple(wxWindow* parent, wxWindowID id, int 
   rightHalf = wxRect(width - width / 2, 0, width / 2, height);
   leftHalf = wxRect(0, 0, width / 2, height);
   fontSize = FontSizeFor(height, smallFont);
+  wheelQuiet.SetOwner(this);
+  Bind(wxEVT_TIMER, &wxValueControlSimple::OnWheelQuiet, this, wheelQuiet.GetId());
   Refresh(false);
 }
 
@@ -124,6 +133,21 @@ void wxValueControlSimple::SendChange() {
   GetEventHandler()->ProcessEvent(slider);
 }
 
+void wxValueControlSimple::SendGestureEnd() {
+  wxScrollEvent end(wxEVT_SCROLL_THUMBRELEASE, GetId(), value, 0);
+  end.SetEventObject(this);
+  GetEventHandler()->ProcessEvent(end);
+}
+
+void wxValueControlSimple::EndWheelGesture() {
+  if (!wheeling) return;
+  wheeling = false;
+  wheelQuiet.Stop();
+  SendGestureEnd();
+}
+
+void wxValueControlSimple::OnWheelQuiet(wxTimerEvent&) { EndWheelGesture(); }
+
 void wxValueControlSimple::Clamp() {
   if (value < minimum) value = minimum;
   if (value > maximum) value = maximum;
@@ -156,6 +180,8 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
     }
     return;
   }
+
+  if (event.ButtonDown() || event.ButtonDClick()) EndWheelGesture();
 
   if ((event.LeftDown() || event.LeftDClick()) && inFull) {
     PassToParent(event);
@@ -200,7 +226,10 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
       SetValue(value - 1);
       stepped = true;
     }
-    if (stepped) SendChange();
+    if (stepped) {
+      SendChange();
+      SendGestureEnd();
+    }
     dragging = false;
     return;
   }
@@ -232,6 +261,10 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
     Clamp();
     RefreshRect(fullRect, false);
     SendChange();
+    if (verticalWheel && !dragging) {
+      wheeling = true;
+      wheelQuiet.StartOnce(kWheelPauseMilliseconds);
+    }
     return;
   }
 
@@ -241,12 +274,15 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
       SetHoverFocus(false);
       hover = false;
     }
+    const bool gesture = dragging;
     EndDrag();
     Refresh(false);
+    if (gesture) SendGestureEnd();
     return;
   }
 
   if (event.Leaving()) {
+    EndWheelGesture();
     if (hover && !inside && !dragging) {
       SetHoverFocus(false);
       hover = false;
@@ -265,7 +301,9 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
     }
     if (HasCapture()) {
       ReleaseMouse();
+      const bool gesture = dragging;
       EndDrag();
+      if (gesture) SendGestureEnd();
     }
   }
 }
@@ -273,6 +311,7 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
 void wxValueControlSimple::OnCaptureLost(wxMouseCaptureLostEvent&) {
   // Another window took the pointer in the middle of a drag: the drag ends
   // as on a release, and hover ends if the pointer is no longer over us.
+  const bool gesture = dragging;
   EndDrag();
   const wxPoint pointer = ScreenToClient(wxGetMousePosition());
   if (!IsInside(pointer.x, pointer.y)) {
@@ -280,6 +319,7 @@ void wxValueControlSimple::OnCaptureLost(wxMouseCaptureLostEvent&) {
     hover = false;
   }
   Refresh(false);
+  if (gesture) SendGestureEnd();
 }
 
 void wxValueControlSimple::OnPaint(wxPaintEvent&) {

@@ -2,13 +2,16 @@
 // Vertical drags with the left or right button, the wheel and middle clicks on
 // either half change it; Ctrl+click sets half its span. Every user change is
 // reported with a thumb-track scroll event followed by a slider-updated
-// command event. While the pointer is over it the control holds the keyboard
-// focus, and hands it back through FocusReturn when the pointer leaves.
+// command event, and the end of each gesture (the release after a press or a
+// drag, a middle click, a run of wheel notches) with a thumb-release scroll
+// event. While the pointer is over it the control holds the keyboard focus,
+// and hands it back through FocusReturn when the pointer leaves.
 #pragma once
 
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/event.h>
+#include <wx/timer.h>
 
 class FocusReturn;
 
@@ -43,11 +46,16 @@ class wxValueControlSimple : public wxControl {
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
   void OnKey(wxKeyEvent& event);
+  void OnWheelQuiet(wxTimerEvent& event);
 
   bool IsInside(int x, int y) const;
   void SetHoverFocus(bool take);
   void PassToParent(wxMouseEvent& event);
   void SendChange();
+  void SendGestureEnd();
+  // A run of wheel notches is one gesture, ended by a pause, a press or the
+  // pointer leaving.
+  void EndWheelGesture();
   void Clamp();
   void EndDrag();
 
@@ -85,6 +93,8 @@ class wxValueControlSimple : public wxControl {
   bool stepped = false;
   int anchorX = 0;
   int anchorY = 0;
+  bool wheeling = false;
+  wxTimer wheelQuiet;
 
   wxDECLARE_EVENT_TABLE();
 };

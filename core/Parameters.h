@@ -37,6 +37,12 @@ constexpr int32_t kMaxVoices = 128;
 // The name of a parameter; "empty" for an index outside the table.
 const char* parameterName(int32_t index);
 
+// The switches kept alike in every preset: setting one writes all 128
+// records, not only the current preset's.
+inline bool writesEveryPreset(int32_t index) {
+  return index == kMidiThrough || index == kPresets || index == kSustainOffOnPresetChange || index == kPianoDisplay;
+}
+
 // A normalised value is on from the single-precision value nearest 1e-10 upwards.
 inline bool isOn(float value) { return value >= 1e-10f; }
 

@@ -144,6 +144,7 @@ void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int 
   if (learnArmed.load(std::memory_order_relaxed)) {
     setParameter(kCcNumber, static_cast<float>(controller) * kCcNumberStep);
     learnArmed.store(false, std::memory_order_relaxed);
+    learnedUnreported.store(true, std::memory_order_relaxed);
     return;
   }
   const PresetRecord& preset = currentPreset();

@@ -42,6 +42,14 @@ void VSTPlugin::resume() {
   wantEvents(1);
 }
 
+void VSTPlugin::reportLearnedController() {
+  if (!learnedUnreported.exchange(false, std::memory_order_relaxed)) return;
+  // The number is set already: the host only hears of it.
+  beginEdit(kCcNumber);
+  callHost(audioMasterAutomate, kCcNumber, 0, nullptr, getParameter(kCcNumber));
+  endEdit(kCcNumber);
+}
+
 bool VSTPlugin::getEffectName(char* name) {
   std::memcpy(name, kProductName, sizeof(kProductName));
   return true;

@@ -79,6 +79,10 @@ class VSTPlugin : public AudioEffectX {
   virtual void armLearn() { learnArmed.store(true, std::memory_order_relaxed); }
   virtual void cancelLearn() { learnArmed.store(false, std::memory_order_relaxed); }
   bool learning() const { return learnArmed.load(std::memory_order_relaxed); }
+  // Tells the host of the CC number that learn took since the last call, as
+  // a change the user made (learn is armed only from the editor). From the
+  // editor's idle call, never the audio thread.
+  void reportLearnedController();
 
   // A consistent copy of the sounding notes as the audio thread last
   // published them; false when nothing new was published. From any thread.
@@ -111,11 +115,12 @@ class VSTPlugin : public AudioEffectX {
 
   // State shared between the host's threads, the audio thread, the editor and
   // the learn thread, each read and written whole.
-  std::atomic<bool> sustainOn{false};       // parameter 1: while on, note-offs are withheld
-  std::atomic<bool> learnArmed{false};      // the next controller message sets the CC number
-  std::atomic<bool> releasePending{false};  // release the held notes at the end of the next processing call
-  std::atomic<bool> editorMuted{true};      // the core sends the editor no notices
-  std::atomic<int> pianoShown{0};           // the editor's layout, 0 narrow or 1 wide
+  std::atomic<bool> sustainOn{false};          // parameter 1: while on, note-offs are withheld
+  std::atomic<bool> learnArmed{false};         // the next controller message sets the CC number
+  std::atomic<bool> learnedUnreported{false};  // learn set the CC number; the host has not heard yet
+  std::atomic<bool> releasePending{false};     // release the held notes at the end of the next processing call
+  std::atomic<bool> editorMuted{true};         // the core sends the editor no notices
+  std::atomic<int> pianoShown{0};              // the editor's layout, 0 narrow or 1 wide
 
   // The current preset's number; always 0-127.
   int getProgramIndex() const { return curProgram.load(std::memory_order_relaxed) & (kPresetCount - 1); }

@@ -72,6 +72,9 @@ bool EditorLink::sanitize(EditorMessage& message) {
     case T::sizeWindow:
     case T::windowGone:
     case T::log:
+    case T::beginEdit:
+    case T::endEdit:
+    case T::updateDisplay:
       break;
     default:
       return false;

@@ -13,7 +13,7 @@
 
 #include "core/PublishedNotes.h"
 
-constexpr uint32_t kEditorProtocolVersion = 1;
+constexpr uint32_t kEditorProtocolVersion = 2;
 
 enum class EditorMessageType : uint32_t {
   // Module to editor.
@@ -26,14 +26,17 @@ enum class EditorMessageType : uint32_t {
   open = 7,         // window: the host's window; width, height: the last size, 0 before the first open
   quit = 8,
   // Editor to module.
-  embedded = 20,      // width, height: the editor's size
-  setParameter = 21,  // index, value
-  release = 22,       // release the held notes
-  setLearn = 23,      // flag: arm or cancel
-  setLayout = 24,     // index
-  sizeWindow = 25,    // width, height
-  windowGone = 26,    // the host destroyed its window: the editor quits and must not be restarted
-  log = 27,           // text
+  embedded = 20,       // width, height: the editor's size
+  setParameter = 21,   // index, value; flag: the user's change, which the host is told of
+  release = 22,        // release the held notes
+  setLearn = 23,       // flag: arm or cancel
+  setLayout = 24,      // index
+  sizeWindow = 25,     // width, height
+  windowGone = 26,     // the host destroyed its window: the editor quits and must not be restarted
+  log = 27,            // text
+  beginEdit = 28,      // index: a gesture on this parameter starts
+  endEdit = 29,        // index: and ends
+  updateDisplay = 30,  // saved state changed outside the current parameters
 };
 
 struct EditorMessage {

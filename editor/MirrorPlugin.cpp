@@ -8,9 +8,40 @@ MirrorPlugin::MirrorPlugin(EditorLink& link) : VSTPlugin(hostCallback), link(lin
 
 void MirrorPlugin::setParameter(VstInt32 index, float value) {
   VSTPlugin::setParameter(index, value);
+  sendSetParameter(index, value, false);
+}
+
+void MirrorPlugin::setParameterAutomated(VstInt32 index, float value) {
+  VSTPlugin::setParameter(index, value);
+  sendSetParameter(index, value, true);
+}
+
+bool MirrorPlugin::beginEdit(VstInt32 index) {
+  sendEdit(EditorMessageType::beginEdit, index);
+  return true;
+}
+
+bool MirrorPlugin::endEdit(VstInt32 index) {
+  sendEdit(EditorMessageType::endEdit, index);
+  return true;
+}
+
+bool MirrorPlugin::updateDisplay() {
+  send(EditorMessage::of(EditorMessageType::updateDisplay));
+  return true;
+}
+
+void MirrorPlugin::sendSetParameter(VstInt32 index, float value, bool automated) {
   EditorMessage message = EditorMessage::of(EditorMessageType::setParameter);
   message.index = index;
   message.value = value;
+  message.flag = automated ? 1 : 0;
+  send(message);
+}
+
+void MirrorPlugin::sendEdit(EditorMessageType type, VstInt32 index) {
+  EditorMessage message = EditorMessage::of(type);
+  message.index = index;
   send(message);
 }
 

@@ -14,6 +14,10 @@ class MirrorPlugin : public VSTPlugin {
 
   // The panel's requests: kept here and sent to the module.
   void setParameter(VstInt32 index, float value) override;
+  void setParameterAutomated(VstInt32 index, float value) override;
+  bool beginEdit(VstInt32 index) override;
+  bool endEdit(VstInt32 index) override;
+  bool updateDisplay() override;
   void requestRelease() override;
   void armLearn() override;
   void cancelLearn() override;
@@ -28,6 +32,8 @@ class MirrorPlugin : public VSTPlugin {
                                 float opt);
   VstIntPtr answerHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
   void send(EditorMessage message) { link.send(message); }
+  void sendSetParameter(VstInt32 index, float value, bool automated);
+  void sendEdit(EditorMessageType type, VstInt32 index);
 
   EditorLink& link;
   // What the module told of the host.

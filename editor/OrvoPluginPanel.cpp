@@ -16,6 +16,7 @@ wxBEGIN_EVENT_TABLE(OrvoPluginPanel, OrvoPluginVstPanel)
   EVT_MENU(wxID_ANY, OrvoPluginPanel::OnMenu)
   EVT_BUTTON(wxID_ANY, OrvoPluginPanel::OnButton)
   EVT_SCROLL_THUMBTRACK(OrvoPluginPanel::OnScroll)
+  EVT_SCROLL_THUMBRELEASE(OrvoPluginPanel::OnScrollEnd)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -45,7 +46,11 @@ struct ToggleSpec {
 OrvoPluginPanel::OrvoPluginPanel(OrvoPluginEditor* editor)
     : OrvoPluginVstPanel(editor), ownerEditor(editor), plugin(editor ? editor->getPlugin() : nullptr) {}
 
-OrvoPluginPanel::~OrvoPluginPanel() { setLearning(false); }
+OrvoPluginPanel::~OrvoPluginPanel() {
+  // The editor closing in the middle of a drag ends it for the host too.
+  endGesture();
+  setLearning(false);
+}
 
 bool OrvoPluginPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style) {
   width = size.GetWidth();
@@ -54,6 +59,7 @@ bool OrvoPluginPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos
   learnThread = nullptr;
   learnActive = false;
   learnBlink = false;
+  editing = -1;
   shownSoundingCount = 0;
   shownSustainedCount = 0;
   if (!wxWindow::Create(parent, id, position, size, style, "panel")) return false;

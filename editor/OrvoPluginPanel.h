@@ -60,6 +60,14 @@ class OrvoPluginPanel : public OrvoPluginVstPanel, public LearnIndicator {
 
   void OnButton(wxCommandEvent& event);
   void OnScroll(wxScrollEvent& event);
+  void OnScrollEnd(wxScrollEvent& event);
+  // A change the user made with one click: the plug-in takes it and the
+  // host is told, as one gesture.
+  void userChange(int index, float value);
+  // A change within a number field's gesture, which stays open for the
+  // host until endGesture.
+  void gestureChange(int index, float value);
+  void endGesture();
   void OnMouse(wxMouseEvent& event);
   void OnMenu(wxCommandEvent& event);
   void OnPaint(wxPaintEvent& event);
@@ -90,6 +98,8 @@ class OrvoPluginPanel : public OrvoPluginVstPanel, public LearnIndicator {
   wxRect countsRect;
   int shownSoundingCount = 0;
   int shownSustainedCount = 0;
+  // The parameter of the number field gesture in progress, -1 when none.
+  int editing = -1;
   wxLogNull logSuppressor;
 
   wxDECLARE_EVENT_TABLE();

@@ -15,40 +15,67 @@ float onOff(bool on) { return on ? 1.0f : 0.0f; }
 
 }  // namespace
 
+// The user's changes reach the plug-in as automated changes, so that the
+// host records them and knows its project changed; the plug-in's own changes
+// (the pedal, a program change from MIDI, learn's wait) never come this way.
+void OrvoPluginPanel::userChange(int index, float value) {
+  endGesture();
+  plugin->beginEdit(index);
+  plugin->setParameterAutomated(index, value);
+  plugin->endEdit(index);
+  // These also rewrite every other preset's stored switch.
+  if (writesEveryPreset(index)) plugin->updateDisplay();
+}
+
+void OrvoPluginPanel::gestureChange(int index, float value) {
+  if (editing != index) {
+    endGesture();
+    plugin->beginEdit(index);
+    editing = index;
+  }
+  plugin->setParameterAutomated(index, value);
+}
+
+void OrvoPluginPanel::endGesture() {
+  if (editing < 0 || !plugin) return;
+  plugin->endEdit(editing);
+  editing = -1;
+}
+
 void OrvoPluginPanel::OnButton(wxCommandEvent& event) {
   const int id = event.GetId();
   auto is = [id](wxWindow* control) { return control && control->GetId() == id; };
   if (is(invertButton)) {
-    plugin->setParameter(kInvertPedal, onOff(invertButton->GetValue()));
+    userChange(kInvertPedal, onOff(invertButton->GetValue()));
   } else if (is(panicButton)) {
-    plugin->setParameter(kMidiPanic, 1.0f);
+    userChange(kMidiPanic, 1.0f);
   } else if (is(learnButton)) {
     setLearning(learnButton->GetValue());
   } else if (is(sustainButton)) {
-    plugin->setParameter(kDisable, onOff(sustainButton->GetValue()));
+    userChange(kDisable, onOff(sustainButton->GetValue()));
   } else if (is(piano)) {
     switch (event.GetInt()) {
       case wxPianoSimple::kUnfold:
-        plugin->setParameter(kPianoDisplay, 0.0f);
+        userChange(kPianoDisplay, 0.0f);
         break;
       case wxPianoSimple::kFold:
-        plugin->setParameter(kPianoDisplay, 1.0f);
+        userChange(kPianoDisplay, 1.0f);
         break;
       case wxPianoSimple::kSustainOff:
         plugin->requestRelease();
-        plugin->setParameter(kSustain, 0.0f);
+        userChange(kSustain, 0.0f);
         break;
       default:
-        plugin->setParameter(kSustain, 1.0f);
+        userChange(kSustain, 1.0f);
     }
   } else if (is(killButton)) {
-    plugin->setParameter(kStealNotes, onOff(killButton->GetValue()));
+    userChange(kStealNotes, onOff(killButton->GetValue()));
   } else if (is(thruButton)) {
-    plugin->setParameter(kMidiThrough, onOff(thruButton->GetValue()));
+    userChange(kMidiThrough, onOff(thruButton->GetValue()));
   } else if (is(presetsButton)) {
-    plugin->setParameter(kPresets, onOff(presetsButton->GetValue()));
+    userChange(kPresets, onOff(presetsButton->GetValue()));
   } else if (is(sustainOffButton)) {
-    plugin->setParameter(kSustainOffOnPresetChange, onOff(sustainOffButton->GetValue()));
+    userChange(kSustainOffOnPresetChange, onOff(sustainOffButton->GetValue()));
   } else {
     event.Skip();
   }
@@ -57,9 +84,19 @@ void OrvoPluginPanel::OnButton(wxCommandEvent& event) {
 void OrvoPluginPanel::OnScroll(wxScrollEvent& event) {
   const int id = event.GetId();
   if (ccNumberControl && id == ccNumberControl->GetId()) {
-    plugin->setParameter(kCcNumber, static_cast<float>(ccNumberControl->GetValue()) * kCcNumberStep);
+    gestureChange(kCcNumber, static_cast<float>(ccNumberControl->GetValue()) * kCcNumberStep);
   } else if (voiceBufferControl && id == voiceBufferControl->GetId()) {
-    plugin->setParameter(kVoiceBuffer, static_cast<float>(voiceBufferControl->GetValue()) * kVoiceBufferStep);
+    gestureChange(kVoiceBuffer, static_cast<float>(voiceBufferControl->GetValue()) * kVoiceBufferStep);
+  } else {
+    event.Skip();
+  }
+}
+
+void OrvoPluginPanel::OnScrollEnd(wxScrollEvent& event) {
+  const int id = event.GetId();
+  if ((ccNumberControl && id == ccNumberControl->GetId()) ||
+      (voiceBufferControl && id == voiceBufferControl->GetId())) {
+    endGesture();
   } else {
     event.Skip();
   }

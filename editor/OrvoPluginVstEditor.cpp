@@ -24,6 +24,7 @@ bool OrvoPluginVstEditor::getRect(ERect** out) {
 void OrvoPluginVstEditor::idle() {
   ToolkitErrorScope errors;
   serviceToolkitEvents();
+  if (plugin) plugin->reportLearnedController();
   // A full refresh makes single notices of the same idle redundant.
   if (notices->takeAll()) {
     update();

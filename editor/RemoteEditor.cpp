@@ -67,6 +67,7 @@ void RemoteEditor::close() {
 void RemoteEditor::idle() {
   if (!isOpen) return;
   const bool connected = receiveAll();
+  plugin->reportLearnedController();
   if (!connected || !process.running()) {
     replaceProcess();
     return;
@@ -129,10 +130,26 @@ void RemoteEditor::apply(const EditorMessage& message) {
       break;
     case EditorMessageType::setParameter:
       if (message.index < 0 || message.index >= kParameterCount) break;
-      plugin->setParameter(message.index, message.value);
+      if (message.flag)
+        plugin->setParameterAutomated(message.index, message.value);
+      else
+        plugin->setParameter(message.index, message.value);
       // The editor shows the value it has just set; what the plug-in made of
       // it reaches the editor with the next change.
       plugin->notices().take(message.index);
+      break;
+    case EditorMessageType::beginEdit:
+      if (message.index < 0 || message.index >= kParameterCount || (openEdits & (1u << message.index))) break;
+      openEdits |= 1u << message.index;
+      plugin->beginEdit(message.index);
+      break;
+    case EditorMessageType::endEdit:
+      if (message.index < 0 || message.index >= kParameterCount || !(openEdits & (1u << message.index))) break;
+      openEdits &= ~(1u << message.index);
+      plugin->endEdit(message.index);
+      break;
+    case EditorMessageType::updateDisplay:
+      plugin->updateDisplay();
       break;
     case EditorMessageType::release:
       plugin->requestRelease();
@@ -242,9 +259,18 @@ void RemoteEditor::replaceProcess() {
   if (!launch()) stopProcess(0);
 }
 
+void RemoteEditor::endOpenEdits() {
+  // An editor that quit or died in the middle of a gesture does not leave
+  // the host holding the parameter.
+  for (int index = 0; index < kParameterCount; ++index)
+    if (openEdits & (1u << index)) plugin->endEdit(index);
+  openEdits = 0;
+}
+
 void RemoteEditor::stopProcess(int milliseconds) {
   process.stop(milliseconds);
   link.close();
+  if (plugin) endOpenEdits();
   embedded = false;
   if (plugin) plugin->muteNotices(true);
 }

@@ -60,6 +60,7 @@ class RemoteEditor : public AEffEditor {
   void sendNotes();  // the view last taken into notes
   void sendChanges();
   void replaceProcess();
+  void endOpenEdits();
   void stopProcess(int milliseconds);
 
   VSTPlugin* plugin;
@@ -76,6 +77,7 @@ class RemoteEditor : public AEffEditor {
   bool resync = false;
   int sentLayout = -1;
   int sentLearn = -1;
+  uint32_t openEdits = 0;  // a bit per parameter whose gesture the editor began and has not ended
   NoteSnapshot notes{};
   int64_t restarts[kRestartsPerMinute] = {};
   char logLine[64] = {};

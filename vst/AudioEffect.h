@@ -33,6 +33,10 @@ class AudioEffect {
   virtual void getParameterLabel(VstInt32 /*index*/, char* label) { label[0] = 0; }
   virtual void getParameterDisplay(VstInt32 /*index*/, char* text) { text[0] = 0; }
   virtual void getParameterName(VstInt32 /*index*/, char* text) { text[0] = 0; }
+  // A change the user made in the plug-in's own editor: set, and the host
+  // told (audioMasterAutomate), so that it can record it and knows its
+  // saved state changed.
+  virtual void setParameterAutomated(VstInt32 index, float value);
 
   // Programs and chunks.
   virtual VstInt32 getProgram() { return curProgram.load(std::memory_order_relaxed); }

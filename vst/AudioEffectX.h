@@ -37,4 +37,11 @@ class AudioEffectX : public AudioEffect {
   VstInt32 getHostVendorVersion() { return static_cast<VstInt32>(callHost(audioMasterGetVendorVersion)); }
   VstInt32 canHostDo(const char* text);
   bool sizeWindow(VstInt32 width, VstInt32 height) { return callHost(audioMasterSizeWindow, width, height) != 0; }
+  // Around a gesture in the editor (a drag, a run of wheel notches, a click):
+  // hosts that record automation by touch hold the parameter meanwhile.
+  virtual bool beginEdit(VstInt32 index) { return callHost(audioMasterBeginEdit, index) != 0; }
+  virtual bool endEdit(VstInt32 index) { return callHost(audioMasterEndEdit, index) != 0; }
+  // Saved state changed outside the current parameters: the host reads
+  // again what it shows and marks its project changed.
+  virtual bool updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
 };

@@ -225,6 +225,8 @@ TEST_F(EditorProtocol, HostileValuesChangeNothingElse) {
       EXPECT_EQ(value, before[i]) << i;
   }
   EXPECT_TRUE(host->sizeWindowCalls.empty());
+  // No gesture reached the host: none was on a parameter, and none began.
+  EXPECT_TRUE(host->edits.empty()) << host->edits.size();
   const ERect rect = rectOf(*host);
   EXPECT_EQ(rect.right, 290);
   EXPECT_EQ(rect.bottom, 170);
@@ -314,6 +316,24 @@ TEST_F(EditorProtocol, AnEditorThatDiesIsReplacedAtMostThreeTimesAMinute) {
     EXPECT_TRUE(stillProcessesMidi());
     EXPECT_LT(timedClose(), kQuitSeconds);
   }
+}
+
+TEST_F(EditorProtocol, AnEditorThatDiesMidGestureLeavesTheHostHoldingNothing) {
+  using Edit = TestHost::Edit;
+  useFake("die-mid-gesture");
+  ASSERT_EQ(open(), 1);
+  const std::vector<Edit> gesture{
+      {audioMasterBeginEdit, Voices}, {audioMasterAutomate, Voices, 0.5f}, {audioMasterEndEdit, Voices}};
+  EXPECT_TRUE(idleUntil([&] {
+    return host->edits.size() >= 3 && std::vector<Edit>(host->edits.begin(), host->edits.begin() + 3) == gesture;
+  })) << host->edits.size();
+  EXPECT_EQ(host->getParameter(Voices), 0.5f);
+  host->dispatch(effEditClose);
+  // Every gesture begun, by each replacement too, was ended.
+  int open = 0;
+  for (const Edit& e : host->edits)
+    open += e.opcode == audioMasterBeginEdit ? 1 : e.opcode == audioMasterEndEdit ? -1 : 0;
+  EXPECT_EQ(open, 0);
 }
 
 TEST_F(EditorProtocol, TheReplacementGetsTheWholeStateAndIsHeard) {

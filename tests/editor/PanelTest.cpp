@@ -207,6 +207,139 @@ TEST_F(Panel, ANumberFieldTakesTheKeyboardWhileThePointerIsOverIt) {
   EXPECT_TRUE(until([&] { return focused() == window.id(); })) << focused();
 }
 
+using Edit = TestHost::Edit;
+Edit begins(int index) { return {audioMasterBeginEdit, index}; }
+Edit ends(int index) { return {audioMasterEndEdit, index}; }
+Edit automates(int index, float value) { return {audioMasterAutomate, index, value}; }
+const Edit kUpdateDisplay{audioMasterUpdateDisplay};
+
+std::string describe(const std::vector<Edit>& edits) {
+  std::string text;
+  for (const Edit& e : edits) {
+    text += e.opcode == audioMasterAutomate    ? "automate "
+            : e.opcode == audioMasterBeginEdit ? "begin "
+            : e.opcode == audioMasterEndEdit   ? "end "
+                                               : "updateDisplay ";
+    text += std::to_string(e.index) + " " + std::to_string(e.value) + "; ";
+  }
+  return text.empty() ? "(nothing)" : text;
+}
+
+// One gesture on a parameter: begun, one or more automated values (the last
+// one given), ended.
+bool isGesture(const std::vector<Edit>& edits, int index, float last) {
+  if (edits.size() < 3 || edits.front() != begins(index) || edits.back() != ends(index)) return false;
+  for (size_t i = 1; i + 1 < edits.size(); ++i)
+    if (edits[i].opcode != audioMasterAutomate || edits[i].index != index) return false;
+  return edits[edits.size() - 2].value == last;
+}
+
+// A host records automation and marks its project changed only when told:
+// every change the user makes on the panel reaches it as one gesture.
+TEST_F(Panel, TheHostIsToldOfEveryChangeMadeOnThePanel) {
+  constexpr float kVoiceStep = 0.0078125f;
+  const struct Case {
+    const char* name;
+    float start;  // the parameter's value before, set by the host; -1 leaves it
+    std::function<void(XInput&)> act;
+    int index;
+    float last;                 // the last value the host hears
+    bool everyPresetRewritten;  // the switch is kept alike in all presets
+  } cases[] = {
+      {"Thru", -1, [](XInput& in) { in.click(266, 113); }, 6, 1.0f, true},
+      {"Presets", -1, [](XInput& in) { in.click(269, 63); }, 7, 1.0f, true},
+      {"Invert", -1, [](XInput& in) { in.click(126, 88); }, 3, 1.0f, false},
+      {"E/D", -1, [](XInput& in) { in.click(66, 111); }, 2, 1.0f, false},
+      {"Panic", -1, [](XInput& in) { in.click(266, 88); }, 4, 1.0f, false},
+      {"CC, one wheel notch", 63 * kCcStep, [](XInput& in) { in.wheel(60, 81, 1); }, 0, 64 * kCcStep, false},
+      {"CC, three wheel notches", 64 * kCcStep, [](XInput& in) { in.wheel(60, 81, -3); }, 0, 61 * kCcStep, false},
+      {"CC, middle click", 40 * kCcStep, [](XInput& in) { in.click(68, 81, 2); }, 0, 41 * kCcStep, false},
+      {"CC, Ctrl+click", 10 * kCcStep,
+       [](XInput& in) {
+         in.moveTo(60, 81);
+         in.keyDown(XK_Control_L);
+         in.click(60, 81);
+         in.keyUp(XK_Control_L);
+       },
+       0, 64 * kCcStep, false},
+      {"Voices, drag up", 20 * kVoiceStep,
+       [](XInput& in) {
+         in.moveTo(202, 81);
+         in.press(1);
+         for (int dy = 1; dy <= 5; ++dy) {
+           usleep(20000);
+           in.moveTo(202, 81 - dy);
+         }
+         usleep(20000);
+         in.release(1);
+       },
+       10, 25 * kVoiceStep, false},
+  };
+  for (const Case& c : cases) {
+    if (c.start >= 0.0f) host.setParameter(c.index, c.start);
+    input.moveTo(590, 390);
+    settle();
+    host.edits.clear();
+    c.act(input);
+    // A run of wheel notches ends when the wheel rests or the pointer leaves.
+    input.moveTo(590, 390);
+    std::vector<Edit> expected = {begins(c.index), automates(c.index, c.last), ends(c.index)};
+    if (c.everyPresetRewritten) expected.push_back(kUpdateDisplay);
+    const bool oneStep = std::string(c.name).find("notches") == std::string::npos &&
+                         std::string(c.name).find("drag") == std::string::npos;
+    EXPECT_TRUE(until([&] { return oneStep ? host.edits == expected : isGesture(host.edits, c.index, c.last); }))
+        << c.name << ": " << describe(host.edits);
+    settle();
+    EXPECT_EQ(host.getParameter(c.index), c.last) << c.name;
+  }
+
+  // The sustain strip over the piano's keys, and learn's new number.
+  showPiano();
+  host.edits.clear();
+  input.click(20, 132);
+  EXPECT_TRUE(until([&] {
+    return host.edits == std::vector<Edit>{begins(1), automates(1, 1.0f), ends(1)};
+  })) << describe(host.edits);
+  host.edits.clear();
+  input.click(31, 103);  // "L"
+  input.moveTo(590, 390);
+  settle();
+  EXPECT_TRUE(host.edits.empty()) << describe(host.edits);
+  host.run({{0xB0, 11, 5}});
+  EXPECT_TRUE(until([&] {
+    return host.edits == std::vector<Edit>{begins(0), automates(0, 11 * kCcStep), ends(0)};
+  })) << describe(host.edits);
+}
+
+// What the plug-in changes by itself, or the host changes, is no news to the
+// host: reporting it would write automation nobody made.
+TEST_F(Panel, ChangesNotMadeOnThePanelAreNotReported) {
+  host.edits.clear();
+  host.setParameter(6, 1.0f);
+  host.setParameter(7, 1.0f);
+  host.run({{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}});  // the pedal switches "Sustain" on
+  host.run({{0xB0, 64, 0}});                                    // and off, releasing
+  host.run({{0xC0, 5, 0}});                                     // a program change from MIDI
+  host.run({{0xB0, 64, 127}});
+  host.setParameter(1, 0.0f);  // the host switches sustain off; the engine releases
+  host.processBlock();
+  ASSERT_TRUE(until([&] { return input.pixel(266, 113) == 0xFF8000; }));  // "Thru" shows on
+  settle();
+  EXPECT_TRUE(host.edits.empty()) << describe(host.edits);
+}
+
+// Two pictures of the panel alike but for anti-aliasing's faint traces (a
+// number field's frame leaves some at its corners, a full repaint none).
+bool alike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return false;
+  auto near = [](uint32_t x, uint32_t y, int shift) {
+    return std::abs(static_cast<int>((x >> shift) & 0xFF) - static_cast<int>((y >> shift) & 0xFF)) <= 24;
+  };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!near(a[i], b[i], 0) || !near(a[i], b[i], 8) || !near(a[i], b[i], 16)) return false;
+  return true;
+}
+
 // Hosts dock, float and re-dock plug-in windows, and a window manager takes
 // a host's window after it was shown: the panel keeps drawing wherever its
 // window goes, whatever had the keyboard focus before.
@@ -234,18 +367,18 @@ TEST_F(Panel, ThePanelKeepsDrawingWhenItsWindowChangesParent) {
     ASSERT_EQ(input.pixel(15, 15), kBackground) << focus;
 
     window.reparent(dock.id(), 50, 40);
-    EXPECT_TRUE(until([&] { return panelAt(50, 40) == shown; })) << focus << ": docked";
+    EXPECT_TRUE(until([&] { return alike(panelAt(50, 40), shown); })) << focus << ": docked";
     window.reparent(root, 0, 0);
-    EXPECT_TRUE(until([&] { return panelAt(0, 0) == shown; })) << focus << ": floating again";
+    EXPECT_TRUE(until([&] { return alike(panelAt(0, 0), shown); })) << focus << ": floating again";
     window.hide();
     window.show();
-    EXPECT_TRUE(until([&] { return panelAt(0, 0) == shown; })) << focus << ": hidden and shown";
+    EXPECT_TRUE(until([&] { return alike(panelAt(0, 0), shown); })) << focus << ": hidden and shown";
     window.resize(300, 180);
     window.resize(600, 400);
-    EXPECT_TRUE(until([&] { return panelAt(0, 0) == shown; })) << focus << ": resized";
+    EXPECT_TRUE(until([&] { return alike(panelAt(0, 0), shown); })) << focus << ": resized";
     // Still alive: a change from the host shows.
     host.setParameter(6, host.getParameter(6) == 0.0f ? 1.0f : 0.0f);
-    EXPECT_TRUE(until([&] { return panelAt(0, 0) != shown; })) << focus << ": a change after all that";
+    EXPECT_TRUE(until([&] { return !alike(panelAt(0, 0), shown); })) << focus << ": a change after all that";
   }
 }
 

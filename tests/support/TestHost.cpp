@@ -116,15 +116,25 @@ VstIntPtr TestHost::setChunk(std::vector<uint8_t> bytes, bool program) {
 }
 
 VstIntPtr VSTCALLBACK TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                         float) {
+                                         float opt) {
   TestHost* host = effect && effect->user ? static_cast<TestHost*>(effect->user) : constructing;
   if (!host) return opcode == audioMasterVersion ? 2400 : 0;
-  return host->answer(opcode, index, value, ptr);
+  return host->answer(opcode, index, value, ptr, opt);
 }
 
-VstIntPtr TestHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
+VstIntPtr TestHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   hostOpcodes.push_back(opcode);
   switch (opcode) {
+    case audioMasterAutomate:
+      edits.push_back({opcode, index, opt});
+      return 0;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+      edits.push_back({opcode, index});
+      return 1;
+    case audioMasterUpdateDisplay:
+      edits.push_back({opcode});
+      return 1;
     case audioMasterCanDo:
       return canSizeWindow && ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
     case audioMasterSizeWindow:

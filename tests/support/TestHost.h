@@ -69,8 +69,19 @@ class TestHost {
   bool canSizeWindow = false;
   std::function<void(int width, int height)> resizeFrame;
 
+  // A call that tells the host of a change made in the editor:
+  // audioMasterAutomate with its index and value, audioMasterBeginEdit and
+  // audioMasterEndEdit with their index, audioMasterUpdateDisplay.
+  struct Edit {
+    VstInt32 opcode;
+    int index = 0;
+    float value = 0.0f;
+    bool operator==(const Edit& other) const = default;
+  };
+
   // What the host callback saw.
   std::vector<VstInt32> hostOpcodes;
+  std::vector<Edit> edits;
   std::vector<std::pair<int, int>> sizeWindowCalls;
   std::vector<VstMidiEvent> lastOutput;
   int sendCalls = 0;
@@ -78,7 +89,7 @@ class TestHost {
  private:
   static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                         float opt);
-  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
+  VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
   std::vector<float> audio[4];
 };

@@ -90,6 +90,31 @@ void Win32TestWindow::click(int x, int y) const {
   pump();
 }
 
+void Win32TestWindow::moveTo(int x, int y) const {
+  SetCursorPos(left + x, top + y);
+  pump();
+}
+
+void Win32TestWindow::wheel(int x, int y, int notches) const {
+  moveTo(x, y);
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+    INPUT turn = {};
+    turn.type = INPUT_MOUSE;
+    turn.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    turn.mi.mouseData = static_cast<DWORD>(notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+    SendInput(1, &turn, sizeof(INPUT));
+    pump();
+  }
+}
+
+std::vector<uint32_t> Win32TestWindow::grab(int x, int y, int width, int height) const {
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) pixels.push_back(pixel(x + column, y + row));
+  return pixels;
+}
+
 void Win32TestWindow::pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

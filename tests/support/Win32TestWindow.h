@@ -27,6 +27,11 @@ class Win32TestWindow {
   // Presses and releases the left button at a client point, through the
   // system's input queue.
   void click(int x, int y) const;
+  void moveTo(int x, int y) const;
+  // Turns the wheel at a client point, up for positive notches.
+  void wheel(int x, int y, int notches) const;
+  // The screen's colours over a client rectangle, row by row.
+  std::vector<uint32_t> grab(int x, int y, int width, int height) const;
   void destroy();
 
   // Dispatches the thread's messages.

@@ -77,6 +77,44 @@ TEST_F(EditorWin32, AClickOnAToggleChangesExactlyItsParameter) {
   host.dispatch(effEditClose);
 }
 
+// The user's changes reach the host as automation, one gesture each, and a
+// number field shows what its wheel did.
+TEST_F(EditorWin32, TheHostHearsOfChangesAndANumberFieldShowsThem) {
+  using Edit = TestHost::Edit;
+  constexpr float kCcStep = 0.007874016f;
+  ASSERT_TRUE(openIn(hostWindow));
+  ASSERT_TRUE(until([&] { return hostWindow.pixel(15, 15) == kPanelGrey; }));
+  host.edits.clear();
+  hostWindow.click(266, 113);  // "Thru", a switch kept alike in every preset
+  EXPECT_TRUE(until([&] {
+    return host.edits == std::vector<Edit>{{audioMasterBeginEdit, 6},
+                                           {audioMasterAutomate, 6, 1.0f},
+                                           {audioMasterEndEdit, 6},
+                                           {audioMasterUpdateDisplay}};
+  })) << host.edits.size();
+
+  // The CC field's digits, inside its frame, as the host side makes it show 64.
+  auto digits = [&] { return hostWindow.grab(46, 73, 28, 16); };
+  hostWindow.moveTo(590, 390);
+  host.setParameter(0, 64 * kCcStep);
+  for (int i = 0; i < 20; ++i) idle();
+  ASSERT_TRUE(until([&] { return digits() != std::vector<uint32_t>(28 * 16, 0); }));
+  const std::vector<uint32_t> shows64 = digits();
+  host.setParameter(0, 63 * kCcStep);
+  ASSERT_TRUE(until([&] { return digits() != shows64; }));
+  host.edits.clear();
+  hostWindow.wheel(60, 81, 1);
+  ASSERT_TRUE(until([&] { return host.getParameter(0) == 64 * kCcStep; })) << host.getParameter(0);
+  EXPECT_TRUE(until([&] { return digits() == shows64; }));
+  hostWindow.moveTo(590, 390);
+  EXPECT_TRUE(until([&] {
+    return host.edits == std::vector<Edit>{{audioMasterBeginEdit, 0},
+                                           {audioMasterAutomate, 0, 64 * kCcStep},
+                                           {audioMasterEndEdit, 0}};
+  })) << host.edits.size();
+  host.dispatch(effEditClose);
+}
+
 TEST_F(EditorWin32, FiftyOpenAndCloseCyclesLeaveNothingBehind) {
   // One cycle first, so that the toolkit has started and made what it keeps.
   ASSERT_TRUE(openIn(hostWindow));

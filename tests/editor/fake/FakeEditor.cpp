@@ -164,7 +164,7 @@ void sendGarbage() {
                         sizeof(EditorMessage) + 100, bytes.size()})
     sendBytes(bytes.data(), length);
   sendBytes(bytes.data(), sizeof(EditorMessage));  // the type reads 0xA5A5A5A5
-  for (uint32_t type : {0u, 19u, 28u, 1000u, 0xFFFFFFFFu}) {
+  for (uint32_t type : {0u, 19u, 31u, 1000u, 0xFFFFFFFFu}) {
     EditorMessage unknown = message(T::setParameter, kInvert, 1.0f);
     unknown.type = static_cast<T>(type);
     sendMessage(unknown);
@@ -188,6 +188,12 @@ void sendHostile() {
   sendMessage(message(T::setParameter, kVoices, std::numeric_limits<float>::quiet_NaN()));
   sendMessage(message(T::setParameter, kVoices, -std::numeric_limits<float>::infinity()));
   sendMessage(message(T::setLayout, INT_MIN));
+  // Gestures on no parameter, and one ended that never began.
+  for (int index : {-1, 12, INT_MIN, INT_MAX}) {
+    sendMessage(message(T::beginEdit, index));
+    sendMessage(message(T::endEdit, index));
+  }
+  sendMessage(message(T::endEdit, kVoices));
   const int sizes[][2] = {{-1, 100},          {100, -1},         {0, 0}, {100000, 100}, {100, 100000},
                           {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
   for (const auto& size : sizes) sendMessage(sized(T::sizeWindow, size[0], size[1]));
@@ -271,6 +277,15 @@ int main(int argc, char** argv) {
     if (firstStart) return 0;
     sendMessage(message(T::setParameter, kInvert, 1.0f));
     serve();
+  }
+  if (mode == "die-mid-gesture") {
+    // A drag on the voice buffer, cut short.
+    embed();
+    sendMessage(message(T::beginEdit, kVoices));
+    EditorMessage change = message(T::setParameter, kVoices, 0.5f);
+    change.flag = 1;
+    sendMessage(change);
+    return 0;
   }
   if (mode == "flood") {
     embed();
