@@ -270,7 +270,11 @@ void wxValueControlSimple::OnMouse(wxMouseEvent& event) {
 
   if (event.ButtonUp()) {
     if (HasCapture()) ReleaseMouse();
-    if (!inside) {
+    // The pointer may have left since the release: the toolkit reports that
+    // crossing as the end of a grab, which the control never hears, so the
+    // pointer is asked where it is now.
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    if (!inside || !IsInside(pointer.x, pointer.y)) {
       SetHoverFocus(false);
       hover = false;
     }
