@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  build-essential cmake pkg-config binutils
+  build-essential cmake pkg-config binutils ninja-build ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev libagg-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
@@ -76,8 +76,9 @@ SOURCES
 # for one architecture: build_windows i686|x86_64 DIR
 build_windows() {
   local arch=$1 dir=$2
-  ./cmake/windows-deps.sh "$arch"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELTANE_WERROR="$WERROR" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.cmake" >/dev/null
+  fresh_generator "$dir"
+  cmake -S . -B "$dir" "${CMAKE_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Release -DVELTANE_WERROR="$WERROR" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.cmake" >/dev/null
   cmake --build "$dir" -j"$JOBS"
 }
 
@@ -86,10 +87,27 @@ JOBS=$(nproc)
 WERROR=OFF
 [ "${1:-demo}" = test ] && WERROR=ON
 
+# Every compiler call goes through ccache, whose cache lives in the user's
+# cache folder: a second run on the same machine compiles only what changed,
+# also from a clone in another folder.
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=true
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+CMAKE_OPTIONS=(-G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+# A build folder made with another generator is made again.
+fresh_generator() {  # fresh_generator DIR
+  if [ -e "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$1/CMakeCache.txt"; then
+    rm -rf "$1"
+  fi
+}
+
 configure() {  # configure DIR [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTANE_WERROR="$WERROR" "$@" >/dev/null
+  fresh_generator "$dir"
+  cmake -S . -B "$dir" "${CMAKE_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTANE_WERROR="$WERROR" "$@" >/dev/null
 }
 
 build() {  # build DIR [cmake options...]
@@ -103,10 +121,28 @@ run_tests() {  # run_tests DIR [ctest options...]
   (cd "$dir" && ctest --output-on-failure -j"$JOBS" "$@")
 }
 
+# Each stage's name and start, for the summary at the end.
+STAGES=()
+STARTS=()
 stage() {  # stage NAME: marks the start of a stage with the time taken so far
   echo "== $1 (at ${SECONDS}s)"
+  STAGES+=("$1")
+  STARTS+=("$SECONDS")
 }
 
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+
+summary() {  # the time of each stage and the total
+  local i end
+  echo "== times"
+  for i in "${!STAGES[@]}"; do
+    end=${STARTS[$((i + 1))]:-$SECONDS}
+    printf '  %-52s %s\n' "${STAGES[$i]}" "$(minutes $((end - STARTS[i])))"
+  done
+  printf '  %-52s %s\n' "total" "$(minutes "$SECONDS")"
+}
+
+stage "packages"
 install_packages
 case "${1:-demo}" in
   demo)
@@ -130,6 +166,8 @@ case "${1:-demo}" in
     if [ "${VELTANE_WINDOWS:-1}" != 0 ]; then
       stage "Windows: packages and libraries"
       install_windows_packages
+      ./cmake/windows-deps.sh
+      stage "Windows: the DLLs, the host and their tests' programs"
       build_windows i686 build-win32
       build_windows x86_64 build-win64
       stage "Windows: tests under Wine"
@@ -137,7 +175,7 @@ case "${1:-demo}" in
       run_tests build-win64
       cmake --build build --target dist
     fi
-    stage "done"
+    summary
     ;;
   *)
     echo "usage: $0 [demo|test]" >&2

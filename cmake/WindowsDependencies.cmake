@@ -9,12 +9,16 @@ else()
   set(VELTANE_WINDOWS_ARCH x64)
 endif()
 
-set(VELTANE_WX_PREFIX ${VELTANE_DEPENDENCY_CACHE}/wxmsw-3.2.2-${_arch})
+# The toolkit's folder is named by its version and configure options.
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/wxmsw-prefix.sh ${VELTANE_DEPENDENCY_CACHE} ${_arch}
+                OUTPUT_VARIABLE VELTANE_WX_PREFIX OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wxmsw-options.txt
+                                                                ${CMAKE_CURRENT_LIST_DIR}/wxmsw-prefix.sh)
 set(VELTANE_AGG_PREFIX ${VELTANE_DEPENDENCY_CACHE}/agg-2.4-${_arch})
 file(GLOB VELTANE_GTEST_PREFIX ${VELTANE_DEPENDENCY_CACHE}/googletest-*-${_arch})
 foreach(prefix ${VELTANE_WX_PREFIX} ${VELTANE_AGG_PREFIX} ${VELTANE_GTEST_PREFIX})
   if(NOT EXISTS ${prefix}/.complete)
-    message(FATAL_ERROR "${prefix} is missing: run cmake/windows-deps.sh ${_arch} first")
+    message(FATAL_ERROR "${prefix} is missing: run cmake/windows-deps.sh first")
   endif()
 endforeach()
 list(APPEND CMAKE_FIND_ROOT_PATH ${VELTANE_WX_PREFIX} ${VELTANE_GTEST_PREFIX})

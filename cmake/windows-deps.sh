@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows modules link statically, for one
-# architecture, from Debian's source packages, into a cache outside the clone:
-#   cmake/windows-deps.sh i686|x86_64
-# Each library lands in $VELTANE_CACHE/<name>-<version>-<arch>/ and is built
-# only once; a folder without its .complete mark is built again.
+# Builds the libraries the Windows modules link statically, for both
+# architectures or the one named, from Debian's source packages, into a cache
+# outside the clone:
+#   cmake/windows-deps.sh [i686|x86_64]
+# Each library lands in $VELTANE_CACHE/<name>-<version>-<arch>/ (the toolkit's
+# folder also named by its configure options) and is built only once; a folder
+# without its .complete mark is built again.
 set -euo pipefail
 
-arch=${1:?usage: windows-deps.sh i686|x86_64}
-case "$arch" in i686 | x86_64) ;; *) echo "unknown architecture $arch" >&2; exit 2 ;; esac
-triple=$arch-w64-mingw32
+archs=${1:-i686 x86_64}
+for arch in $archs; do
+  case "$arch" in i686 | x86_64) ;; *) echo "unknown architecture $arch" >&2; exit 2 ;; esac
+done
+here=$(cd "$(dirname "$0")" && pwd)
 cache=${VELTANE_CACHE:-$HOME/.cache/veltane}
 sources=$cache/src
 jobs=$(nproc)
 mkdir -p "$sources"
 
-WX_VERSION=3.2.2
+WX_VERSION=$("$here/wxmsw-prefix.sh" --version)
 AGG_VERSION=2.4
 ZLIB_VERSION=1.2.13
 PNG_VERSION=1.6.39
@@ -28,29 +32,29 @@ fetch() {  # fetch PACKAGE ORIG-TARBALL-GLOB
   compgen -G "$sources/$2" | head -n1
 }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/veltane-deps.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+root=$(mktemp -d "${TMPDIR:-/tmp}/veltane-deps.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+
+# The compilers go through ccache where it is installed.
+launcher=()
+command -v ccache >/dev/null && launcher=(ccache)
 
 build_wx() {
-  local prefix=$cache/wxmsw-$WX_VERSION-$arch
+  local prefix
+  prefix=$("$here/wxmsw-prefix.sh" "$cache" "$arch")
   [ -e "$prefix/.complete" ] && return
-  echo "Building wxWidgets $WX_VERSION for $triple (several minutes)"
-  rm -rf "$prefix"
+  echo "Building wxWidgets $WX_VERSION for $triple"
+  # A toolkit built with other options is of no more use.
+  rm -rf "$cache"/wxmsw-*-"$arch"
   local tarball
   tarball=$(fetch wxwidgets3.2 "wxwidgets3.2_$WX_VERSION*.orig.tar.*")
   tar xf "$tarball" -C "$work"
+  local options
+  mapfile -t options < <(grep -v '^#' "$here/wxmsw-options.txt" | tr ' ' '\n' | sed '/^$/d')
   mkdir -p "$work/wx-build"
-  # Only the base and core libraries the editor uses; Debian's source carries
-  # none of the bundled image and compression libraries, so those are off too.
   (cd "$work/wx-build" &&
     "$work/wxWidgets-$WX_VERSION/configure" --host="$triple" --prefix="$prefix" \
-      CC="$triple-gcc-posix" CXX="$triple-g++-posix" \
-      --with-msw --disable-shared --disable-debug --disable-precomp-headers \
-      --without-libpng --without-libjpeg --without-libtiff --without-zlib --without-expat \
-      --without-regex --without-liblzma --without-libcurl --without-nanosvg --without-opengl \
-      --disable-webview --disable-mediactrl --disable-stc --disable-ribbon --disable-propgrid \
-      --disable-aui --disable-richtext --disable-xrc --disable-html --disable-webrequest \
-      --disable-sockets --disable-svg --disable-debugreport --disable-sound \
+      CC="${launcher[*]} $triple-gcc-posix" CXX="${launcher[*]} $triple-g++-posix" "${options[@]}" \
       >"$work/wx-configure.log" 2>&1 || { tail -40 "$work/wx-configure.log" >&2; exit 1; }
     make -j"$jobs" >"$work/wx-make.log" 2>&1 || { tail -40 "$work/wx-make.log" >&2; exit 1; }
     make install >/dev/null)
@@ -78,7 +82,7 @@ build_agg() {
     trans_single_path trans_warp_magnifier vcgen_bspline vcgen_contour vcgen_dash \
     vcgen_markers_term vcgen_smooth_poly1 vcgen_stroke vpgen_clip_polygon vpgen_clip_polyline \
     vpgen_segmentator; do
-    "$triple-g++-posix" -O2 -I/usr/include/agg2 -c "$src/agg_$f.cpp" -o "$work/agg-obj/agg_$f.o" &
+    "${launcher[@]}" "$triple-g++-posix" -O2 -I/usr/include/agg2 -c "$src/agg_$f.cpp" -o "$work/agg-obj/agg_$f.o" &
     objects+=("$work/agg-obj/agg_$f.o")
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
   done
@@ -92,13 +96,13 @@ build_gtest() {
   [ -e "$prefix/.complete" ] && return
   echo "Building GoogleTest $GTEST_VERSION for $triple"
   rm -rf "$prefix"
-  local here
-  here=$(cd "$(dirname "$0")" && pwd)
   cmake -S /usr/src/googletest -B "$work/gtest-build" \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="${launcher[*]}" -DCMAKE_C_COMPILER_LAUNCHER="${launcher[*]}" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
   cmake --build "$work/gtest-build" -j"$jobs" >/dev/null
   cmake --install "$work/gtest-build" >/dev/null
+  rm -rf "$work/gtest-build"
   touch "$prefix/.complete"
 }
 
@@ -111,7 +115,7 @@ compile_library() {
   mkdir -p "$work/obj-$(basename "$library")"
   for source in "$@"; do
     local object=$work/obj-$(basename "$library")/$(basename "$source").o
-    "$triple-gcc-posix" -O2 "${flags[@]}" -c "$source" -o "$object" &
+    "${launcher[@]}" "$triple-gcc-posix" -O2 "${flags[@]}" -c "$source" -o "$object" &
     objects+=("$object")
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
   done
@@ -140,7 +144,12 @@ build_png() {
   touch "$prefix/.complete"
 }
 
-build_agg
-build_gtest
-build_png
-build_wx
+for arch in $archs; do
+  triple=$arch-w64-mingw32
+  work=$root/$arch
+  mkdir -p "$work"
+  build_agg
+  build_gtest
+  build_png
+  build_wx
+done
