@@ -13,8 +13,9 @@
 #include <functional>
 
 #include "core/VSTPlugin.h"
-#include "editor/OrvoPluginEditor.h"
+#include "editor/panel/OrvoPluginEditor.h"
 #include "host/plugin/PluginModule.h"
+#include "module/PluginModel.h"
 
 namespace {
 
@@ -80,7 +81,13 @@ struct ModuleEditor {
 // The same panel with the toolkit in this process.
 struct InProcessEditor {
   VSTPlugin plugin{hostCallback};
-  OrvoPluginEditor* editor = new OrvoPluginEditor(&plugin, "", "");  // owned by the plug-in
+  PluginModel model{plugin};
+  OrvoPluginEditor* editor = new OrvoPluginEditor(model, &plugin, "", "");  // owned by the plug-in
+  // The editor goes while the model it reads is still there.
+  ~InProcessEditor() {
+    plugin.setEditor(nullptr);
+    delete editor;
+  }
   Frame measure() {
     return firstFrame([&](void* window) { return editor->open(window); }, [&] { editor->idle(); },
                       [&] { editor->close(); });

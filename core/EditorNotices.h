@@ -11,16 +11,18 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/Parameters.h"
+
 class EditorNotices {
  public:
-  // Parameters, the note state and room for the editor's own indexes.
-  static constexpr int kCount = 140;
+  // The parameters and the note state.
+  static constexpr int kCount = kNoteStateIndex + 1;
 
   EditorNotices() {
     for (std::atomic<uint8_t>& flag : dirty) flag.store(0, std::memory_order_relaxed);
   }
 
-  // Any thread. Indexes outside 0-139 are ignored.
+  // Any thread. Indexes outside 0-12 are ignored.
   void mark(int index) {
     if (index < 0 || index >= kCount) return;
     // A flag already raised is left untouched, which keeps the cache line

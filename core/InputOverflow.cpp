@@ -2,13 +2,6 @@
 
 #include "core/MidiEvent.h"
 
-namespace {
-
-constexpr int kAllSoundOff = 120;
-constexpr int kAllNotesOff = 123;
-
-}  // namespace
-
 void InputOverflow::take(const VstMidiEvent& event, int32_t pedalController) {
   const int status = event.midiData[0] & 0xF0;
   const int channel = event.midiData[0] & 0x0F;

@@ -11,6 +11,12 @@
 inline constexpr int kMidiChannels = 16;
 inline constexpr int kMidiKeys = 128;
 
+// The controllers the plug-in and its host treat specially: the sustain
+// pedal (the default pedal), and the two that end a channel's notes.
+inline constexpr int kSustainPedal = 64;
+inline constexpr int kAllSoundOff = 120;
+inline constexpr int kAllNotesOff = 123;
+
 // The MIDI event an entry of a host's list holds; null for an empty entry
 // and for SysEx and other types.
 inline const VstMidiEvent* midiEventOf(const VstEvent* event) {

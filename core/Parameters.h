@@ -1,9 +1,14 @@
-// The plug-in's twelve parameters: their indexes, names and the conversions
-// between normalised values and what the engine uses.
+// The plug-in's twelve parameters: their indexes, one table of what each is
+// (name, where it is kept, range and scale, display texts), and the
+// conversions between normalised values and what the engine uses. The VST
+// calls, the bundled host's --set and --list-params, and the editor's number
+// fields all read the same table.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+
+#include "core/PresetRecord.h"
 
 enum ParameterIndex : int32_t {
   kCcNumber = 0,
@@ -34,6 +39,41 @@ constexpr float kVoiceBufferStep = 0.0078125f;
 constexpr int32_t kMinVoices = 1;
 constexpr int32_t kMaxVoices = 128;
 
+// Where a parameter's value is kept.
+enum class ParameterStore : uint8_t {
+  engine,               // "Sustain": the engine's own state, no preset's
+  preset,               // a field of the current preset
+  everyPreset,          // the same field of every preset, written alike
+  everyPresetOnChange,  // every preset's, written only when the current one differs
+};
+
+struct ParameterInfo {
+  const char* name;
+  ParameterStore store;
+  // A number's field, or a switch's: exactly one is set, but for "Sustain".
+  int32_t PresetRecord::*number;
+  uint8_t PresetRecord::*flag;
+  // A number's range, and its normalised value times scale (by the rounding
+  // rule below) is the number; the number times step is the normalised value.
+  int32_t minimum;
+  int32_t maximum;
+  float scale;
+  float step;
+  // A number out of the range is brought into it; else it is kept as it
+  // comes (a CC number above 127 simply never matches a controller).
+  bool clamped;
+  // A switch's display texts.
+  const char* onText;
+  const char* offText;
+
+  bool isNumber() const { return number != nullptr; }
+};
+
+// The row of a parameter; null for an index outside the table.
+const ParameterInfo* parameterInfo(int32_t index);
+// The index of the parameter of that name, exactly as the table spells it; -1 if none.
+int32_t parameterIndex(const char* name);
+
 // The name of a parameter; "empty" for an index outside the table.
 const char* parameterName(int32_t index);
 
@@ -58,3 +98,8 @@ inline int32_t ccNumberOf(float value) { return roundScaled(value, kCcNumberScal
 inline int32_t voiceBufferOf(float value) {
   return std::clamp(roundScaled(value, kVoiceBufferScale), kMinVoices, kMaxVoices);
 }
+
+// The number a number parameter's normalised value stands for, and back;
+// 0 for a parameter that is no number.
+int32_t parameterIntegerOf(int32_t index, float value);
+float parameterValueOf(int32_t index, int32_t integer);

@@ -66,18 +66,16 @@ class VSTPlugin : public AudioEffectX {
   void muteNotices(bool muted) { editorMuted.store(muted, std::memory_order_relaxed); }
   bool noticesMuted() const { return editorMuted.load(std::memory_order_relaxed); }
 
-  // The editor's requests below are virtual so that an editor in a process
-  // of its own can work against a stand-in that forwards them; the audio
-  // thread never calls them.
+  // The editor's requests below; the audio thread never calls them.
 
   // Asks for the held notes to be released at the end of the next
   // processing call. From any thread.
-  virtual void requestRelease() { releasePending.store(true, std::memory_order_relaxed); }
+  void requestRelease() { releasePending.store(true, std::memory_order_relaxed); }
 
   // MIDI learn: while armed, the next controller message sets the pedal's
   // CC number and disarms. From any thread.
-  virtual void armLearn() { learnArmed.store(true, std::memory_order_relaxed); }
-  virtual void cancelLearn() { learnArmed.store(false, std::memory_order_relaxed); }
+  void armLearn() { learnArmed.store(true, std::memory_order_relaxed); }
+  void cancelLearn() { learnArmed.store(false, std::memory_order_relaxed); }
   bool learning() const { return learnArmed.load(std::memory_order_relaxed); }
   // Tells the host of the CC number that learn took since the last call, as
   // a change the user made (learn is armed only from the editor). From the
@@ -86,12 +84,12 @@ class VSTPlugin : public AudioEffectX {
 
   // A consistent copy of the sounding notes as the audio thread last
   // published them; false when nothing new was published. From any thread.
-  virtual bool snapshotNotes(NoteSnapshot& out) const { return notes.snapshot(out); }
+  bool snapshotNotes(NoteSnapshot& out) const { return notes.snapshot(out); }
 
   // The editor's layout, 0 narrow or 1 wide; kept here so that it survives
   // closing and reopening the editor.
   int layout() const { return pianoShown.load(std::memory_order_relaxed); }
-  virtual void setLayout(int shown) { pianoShown.store(shown, std::memory_order_relaxed); }
+  void setLayout(int shown) { pianoShown.store(shown, std::memory_order_relaxed); }
 
   // The current preset's full name (up to 47 characters), for the editor;
   // the host gets at most 24 through getProgramName.

@@ -34,13 +34,12 @@ void VSTPlugin::setFlagInAllPresets(uint8_t PresetRecord::*flag, uint8_t value) 
 }
 
 void VSTPlugin::setParameter(VstInt32 index, float value) {
-  PresetRecord& preset = currentPreset();
+  const ParameterInfo* info = parameterInfo(index);
+  if (!info) return;
   const uint8_t on = isOn(value) ? 1 : 0;
-  switch (index) {
-    case kCcNumber:
-      relaxedStore(preset.ccNumber, ccNumberOf(value));
-      break;
-    case kSustain:
+  PresetRecord& preset = currentPreset();
+  switch (info->store) {
+    case ParameterStore::engine:
       // Switching sustain off from outside (host automation, the editor)
       // releases what it holds at the end of the next processing call, as
       // the pedal does; the engine's own switching off releases at once and
@@ -48,109 +47,41 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
       if (on == 0 && sustainOn.load(std::memory_order_relaxed)) releasePending.store(true, std::memory_order_relaxed);
       sustainOn.store(on != 0, std::memory_order_relaxed);
       break;
-    case kDisable:
-      relaxedStore(preset.disable, on);
+    case ParameterStore::preset:
+      if (info->isNumber())
+        relaxedStore(preset.*info->number, parameterIntegerOf(index, value));
+      else
+        relaxedStore(preset.*info->flag, on);
       break;
-    case kInvertPedal:
-      relaxedStore(preset.invertPedal, on);
+    case ParameterStore::everyPreset:
+      setFlagInAllPresets(info->flag, on);
       break;
-    case kMidiPanic:
-      relaxedStore(preset.midiPanic, on);
-      break;
-    case kStealNotes:
-      relaxedStore(preset.stealNotes, on);
-      break;
-    case kMidiThrough:
+    case ParameterStore::everyPresetOnChange:
       // Written everywhere only when the current preset differs, so presets
       // that a loaded chunk left disagreeing stay as they are otherwise.
-      if ((relaxedLoad(preset.midiThrough) != 0) != (on != 0)) setFlagInAllPresets(&PresetRecord::midiThrough, on);
+      if ((relaxedLoad(preset.*info->flag) != 0) != (on != 0)) setFlagInAllPresets(info->flag, on);
       break;
-    case kPresets:
-      setFlagInAllPresets(&PresetRecord::presets, on);
-      break;
-    case kSustainOffOnPresetChange:
-      setFlagInAllPresets(&PresetRecord::sustainOffOnPresetChange, on);
-      break;
-    case kPianoDisplay:
-      setFlagInAllPresets(&PresetRecord::pianoDisplay, on);
-      break;
-    case kVoiceBuffer:
-      relaxedStore(preset.voiceBuffer, voiceBufferOf(value));
-      break;
-    case kRestrike:
-      relaxedStore(preset.restrike, on);
-      break;
-    default:
-      return;
   }
   notifyEditor(index);
 }
 
 float VSTPlugin::getParameter(VstInt32 index) {
+  const ParameterInfo* info = parameterInfo(index);
+  if (!info) return -1.0f;
+  if (info->store == ParameterStore::engine) return sustainOn.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
   const PresetRecord& preset = currentPreset();
-  auto flag = [](uint8_t value) { return value != 0 ? 1.0f : 0.0f; };
-  switch (index) {
-    case kCcNumber:
-      return static_cast<float>(relaxedLoad(preset.ccNumber)) * kCcNumberStep;
-    case kSustain:
-      return sustainOn.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
-    case kDisable:
-      return flag(relaxedLoad(preset.disable));
-    case kInvertPedal:
-      return flag(relaxedLoad(preset.invertPedal));
-    case kMidiPanic:
-      return flag(relaxedLoad(preset.midiPanic));
-    case kStealNotes:
-      return flag(relaxedLoad(preset.stealNotes));
-    case kMidiThrough:
-      return flag(relaxedLoad(preset.midiThrough));
-    case kPresets:
-      return flag(relaxedLoad(preset.presets));
-    case kSustainOffOnPresetChange:
-      return flag(relaxedLoad(preset.sustainOffOnPresetChange));
-    case kPianoDisplay:
-      return flag(relaxedLoad(preset.pianoDisplay));
-    case kVoiceBuffer:
-      return static_cast<float>(relaxedLoad(preset.voiceBuffer)) * kVoiceBufferStep;
-    case kRestrike:
-      return flag(relaxedLoad(preset.restrike));
-    default:
-      return -1.0f;
-  }
+  if (info->isNumber()) return static_cast<float>(relaxedLoad(preset.*info->number)) * info->step;
+  return relaxedLoad(preset.*info->flag) != 0 ? 1.0f : 0.0f;
 }
 
 void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
-  const PresetRecord& preset = currentPreset();
-  auto onOff = [&](bool on) { writeText(on ? "On" : "Off", text); };
-  switch (index) {
-    case kCcNumber:
-      return writeInteger(relaxedLoad(preset.ccNumber), text);
-    case kVoiceBuffer:
-      return writeInteger(relaxedLoad(preset.voiceBuffer), text);
-    case kSustain:
-      return onOff(sustainOn.load(std::memory_order_relaxed));
-    case kDisable:
-    case kPianoDisplay:
-      return writeText(
-          presetFlag(index == kDisable ? &PresetRecord::disable : &PresetRecord::pianoDisplay) ? "Disabled" : "Enabled",
-          text);
-    case kInvertPedal:
-      return writeText(presetFlag(&PresetRecord::invertPedal) ? "Inverted" : "Normal", text);
-    case kMidiPanic:
-      return onOff(presetFlag(&PresetRecord::midiPanic));
-    case kStealNotes:
-      return onOff(presetFlag(&PresetRecord::stealNotes));
-    case kMidiThrough:
-      return onOff(presetFlag(&PresetRecord::midiThrough));
-    case kPresets:
-      return onOff(presetFlag(&PresetRecord::presets));
-    case kSustainOffOnPresetChange:
-      return onOff(presetFlag(&PresetRecord::sustainOffOnPresetChange));
-    case kRestrike:
-      return onOff(presetFlag(&PresetRecord::restrike));
-    default:
-      text[0] = 0;
+  const ParameterInfo* info = parameterInfo(index);
+  if (!info) {
+    text[0] = 0;
+    return;
   }
+  if (info->isNumber()) return writeInteger(relaxedLoad(currentPreset().*info->number), text);
+  writeText(isOn(getParameter(index)) ? info->onText : info->offText, text);
 }
 
 void VSTPlugin::getParameterName(VstInt32 index, char* text) { writeText(parameterName(index), text); }

@@ -4,21 +4,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "midi/VariableLength.h"
+
 namespace {
 
 constexpr uint32_t kMaxNumber = 0x0FFFFFFF;  // four bytes of seven bits
 constexpr uint8_t kEndOfTrack = 0x2F;
-
-void appendNumber(std::vector<uint8_t>& out, uint32_t value) {
-  uint8_t groups[4];
-  int count = 0;
-  do {
-    groups[count++] = value & 0x7F;
-    value >>= 7;
-  } while (value != 0);
-  while (count > 1) out.push_back(groups[--count] | 0x80);
-  out.push_back(groups[0]);
-}
 
 void append32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -36,7 +27,7 @@ std::invalid_argument invalid(size_t track, const std::string& why) {
 void appendDelta(std::vector<uint8_t>& out, int64_t& previous, int64_t tick, size_t track) {
   if (tick < previous) throw invalid(track, "ticks go down");
   if (tick - previous > kMaxNumber) throw invalid(track, "ticks leap further than a delta time reaches");
-  appendNumber(out, static_cast<uint32_t>(tick - previous));
+  appendVariableLength(out, static_cast<uint32_t>(tick - previous));
   previous = tick;
 }
 
@@ -60,7 +51,7 @@ void appendEvent(std::vector<uint8_t>& out, const MidiFileEvent& event, size_t t
   if (event.payload.size() > kMaxNumber) throw invalid(track, "a payload too long for its length");
   out.push_back(event.status);
   if (event.status == MidiFileEvent::kMeta) out.push_back(event.metaType);
-  appendNumber(out, static_cast<uint32_t>(event.payload.size()));
+  appendVariableLength(out, static_cast<uint32_t>(event.payload.size()));
   out.insert(out.end(), event.payload.begin(), event.payload.end());
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/MidiEvent.h"
 #include "host/plugin/PedalParameters.h"
 
 class EventScript;
@@ -23,20 +24,17 @@ class LoopRelease {
   LoopRelease(const HostedPlugin& plugin, const EventScript& script);
 
   // The most messages addTo() adds.
-  int maxMessages() const { return static_cast<int>(noteOffs_.size()) + kChannels; }
+  int maxMessages() const { return static_cast<int>(noteOffs_.size()) + kMidiChannels; }
 
   // Adds the messages at the offset; allocates nothing. The list must have
   // room for maxMessages() more.
   void addTo(VstEventList& list, int deltaFrames) const;
 
  private:
-  static constexpr int kChannels = 16;
-  static constexpr int kSustainPedal = 64;
-
   using Message = std::array<unsigned char, 3>;
 
   PedalParameters pedal_;
   std::vector<Message> noteOffs_;  // for the notes the script leaves on, by channel and note
   // The last value the script gives each controller on each channel; -1 for none.
-  std::array<std::array<int8_t, 128>, kChannels> lastValue_;
+  std::array<std::array<int8_t, 128>, kMidiChannels> lastValue_;
 };

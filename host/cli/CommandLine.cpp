@@ -33,130 +33,115 @@ Number number(const std::string& option, const std::string& text, Number minimum
   return value;
 }
 
-}  // namespace
+// A value that must not be empty.
+std::string given(const std::string& value, const std::string& why) {
+  if (value.empty()) throw usageError(why);
+  return value;
+}
 
-HostOptions parse(const std::vector<std::string>& arguments) {
-  HostOptions options;
-  size_t i = 0;
-  if (!arguments.empty() && arguments[0] == "render") {
-    options.render = true;
-    i = 1;
-  } else if (!arguments.empty() && arguments[0] == "live") {
-    options.live = true;
-    i = 1;
-  }
-  bool optionsEnded = false;  // after --, every argument is an input
-  for (; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    if (options.render && (optionsEnded || option == "-" || option.rfind("-", 0) != 0)) {
-      options.inputs.push_back(option);
-      continue;
-    }
-    std::optional<std::string> inlineValue;
-    if (option.rfind("--", 0) == 0) {
-      if (const size_t equals = option.find('='); equals != std::string::npos) {
-        inlineValue = option.substr(equals + 1);
-        option.resize(equals);
-      }
-    }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 == arguments.size()) throw usageError(option + " needs a value");
-      return arguments[++i];
-    };
-    auto flag = [&]() {
-      if (inlineValue) throw usageError(option + " takes no value");
-      return true;
-    };
-    auto renderOnly = [&]() {
-      if (!options.render) throw usageError(option + " belongs to the render command: veltane-host render ...");
-    };
-    auto notWithRender = [&]() {
-      if (options.render) throw usageError(option + " does not go with render");
-    };
-    auto notWithLive = [&](const char* why) {
-      if (options.live) throw usageError(option + " does not go with live" + why);
-    };
-    auto liveOnly = [&]() {
-      if (!options.live) throw usageError(option + " belongs to the live command: veltane-host live ...");
-    };
+// The commands an option goes with.
+enum Commands : unsigned {
+  kRun = 1,     // veltane-host [options]: the demonstration, a script, the editor
+  kRender = 2,  // veltane-host render
+  kLive = 4,    // veltane-host live
+  kEvery = kRun | kRender | kLive,
+};
 
-    if (option == "--" && options.render) {
-      optionsEnded = true;
-    } else if (option == "--help" || option == "-h") {
-      options.help = flag();
-    } else if (option == "--quiet") {
-      options.quiet = flag();
-    } else if (option == "--list-params") {
-      options.listParams = flag();
-    } else if (option == "--module") {
-      options.modulePath = value();
-      if (options.modulePath.empty()) throw usageError("--module needs a path");
-    } else if (option == "--script") {
-      notWithRender();
-      notWithLive(", which plays what comes in on its MIDI port");
-      options.scriptPath = value();
-      if (options.scriptPath->empty()) throw usageError("--script needs a path, or - for standard input");
-    } else if (option == "--block-size") {
-      notWithLive(": the JACK server sets the block size");
-      options.blockSize = number(option, value(), 1, HostOptions::kMaxBlockSize);
-    } else if (option == "--sample-rate") {
-      notWithLive(": the JACK server sets the sample rate");
-      options.sampleRate = number(option, value(), 1.0, HostOptions::kMaxSampleRate);
-    } else if (option == "--set") {
-      options.settings.push_back(ParameterArgs::parse(value()));
-    } else if (option == "--preset") {
-      options.preset = number(option, value(), 1, HostOptions::kMaxPreset);
-    } else if (option == "--load-bank") {
-      options.loadBank = value();
-    } else if (option == "--load-program") {
-      options.loadProgram = value();
-    } else if (option == "--save-bank") {
-      notWithRender();
-      options.saveBank = value();
-    } else if (option == "--save-program") {
-      notWithRender();
-      options.saveProgram = value();
-    } else if (option == "--editor") {
-      notWithRender();
-      options.editor = flag();
-    } else if (option == "--seconds") {
-      notWithRender();
-      options.seconds = number(option, value(), HostOptions::kMinSeconds, HostOptions::kMaxSeconds);
-    } else if (option == "--screenshot") {
-      notWithRender();
-      notWithLive("");
-      options.screenshotPath = value();
-      if (options.screenshotPath->empty()) throw usageError("--screenshot needs a path");
-    } else if (option == "--loop") {
-      notWithRender();
-      notWithLive("");
-      options.loop = flag();
-    } else if (option == "--name") {
-      liveOnly();
-      options.clientName = value();
-      if (options.clientName.empty()) throw usageError("--name needs a client name");
-    } else if (option == "--connect-in") {
-      liveOnly();
-      options.connectIn.push_back(value());
-      if (options.connectIn.back().empty()) throw usageError("--connect-in needs a port name or pattern");
-    } else if (option == "--connect-out") {
-      liveOnly();
-      options.connectOut.push_back(value());
-      if (options.connectOut.back().empty()) throw usageError("--connect-out needs a port name or pattern");
-    } else if (option == "-o" || option == "--output") {
-      renderOnly();
-      options.outputPath = value();
-      if (options.outputPath->empty()) throw usageError(option + " needs a path");
-    } else if (option == "--json") {
-      renderOnly();
-      options.json = flag();
-    } else if (option.rfind("-", 0) == 0 && option != "-") {
-      throw usageError("unknown option " + option);
-    } else {
-      throw usageError("unexpected argument '" + option + "'");
-    }
-  }
+struct Option {
+  const char* name;
+  const char* shortName;  // or null
+  bool takesValue;
+  unsigned commands;
+  // Why it does not go with live, after "does not go with live".
+  const char* notWithLive;
+  void (*apply)(HostOptions& options, const std::string& option, const std::string& value);
+};
+
+// Every option, in the order of the help text.
+const Option kOptions[] = {
+    {"--module", nullptr, true, kEvery, "",
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.modulePath = given(v, "--module needs a path");
+     }},
+    {"--script", nullptr, true, kRun, ", which plays what comes in on its MIDI port",
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.scriptPath = given(v, "--script needs a path, or - for standard input");
+     }},
+    {"--block-size", nullptr, true, kRun | kRender, ": the JACK server sets the block size",
+     [](HostOptions& o, const std::string& option, const std::string& v) {
+       o.blockSize = number(option, v, 1, HostOptions::kMaxBlockSize);
+     }},
+    {"--sample-rate", nullptr, true, kRun | kRender, ": the JACK server sets the sample rate",
+     [](HostOptions& o, const std::string& option, const std::string& v) {
+       o.sampleRate = number(option, v, 1.0, HostOptions::kMaxSampleRate);
+     }},
+    {"--set", nullptr, true, kEvery, "",
+     [](HostOptions& o, const std::string&, const std::string& v) { o.settings.push_back(ParameterArgs::parse(v)); }},
+    {"--preset", nullptr, true, kEvery, "",
+     [](HostOptions& o, const std::string& option, const std::string& v) {
+       o.preset = number(option, v, 1, HostOptions::kMaxPreset);
+     }},
+    {"--load-bank", nullptr, true, kEvery, "",
+     [](HostOptions& o, const std::string&, const std::string& v) { o.loadBank = v; }},
+    {"--load-program", nullptr, true, kEvery, "",
+     [](HostOptions& o, const std::string&, const std::string& v) { o.loadProgram = v; }},
+    {"--save-bank", nullptr, true, kRun | kLive, "",
+     [](HostOptions& o, const std::string&, const std::string& v) { o.saveBank = v; }},
+    {"--save-program", nullptr, true, kRun | kLive, "",
+     [](HostOptions& o, const std::string&, const std::string& v) { o.saveProgram = v; }},
+    {"--list-params", nullptr, false, kEvery, "",
+     [](HostOptions& o, const std::string&, const std::string&) { o.listParams = true; }},
+    {"--quiet", nullptr, false, kEvery, "",
+     [](HostOptions& o, const std::string&, const std::string&) { o.quiet = true; }},
+    {"--help", "-h", false, kEvery, "", [](HostOptions& o, const std::string&, const std::string&) { o.help = true; }},
+    {"--editor", nullptr, false, kRun | kLive, "",
+     [](HostOptions& o, const std::string&, const std::string&) { o.editor = true; }},
+    {"--seconds", nullptr, true, kRun | kLive, "",
+     [](HostOptions& o, const std::string& option, const std::string& v) {
+       o.seconds = number(option, v, HostOptions::kMinSeconds, HostOptions::kMaxSeconds);
+     }},
+    {"--screenshot", nullptr, true, kRun, "",
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.screenshotPath = given(v, "--screenshot needs a path");
+     }},
+    {"--loop", nullptr, false, kRun, "", [](HostOptions& o, const std::string&, const std::string&) { o.loop = true; }},
+    {"--name", nullptr, true, kLive, "",
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.clientName = given(v, "--name needs a client name");
+     }},
+    {"--connect-in", nullptr, true, kLive, "",
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.connectIn.push_back(given(v, "--connect-in needs a port name or pattern"));
+     }},
+    {"--connect-out", nullptr, true, kLive, "",
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.connectOut.push_back(given(v, "--connect-out needs a port name or pattern"));
+     }},
+    {"--output", "-o", true, kRender, "",
+     [](HostOptions& o, const std::string& option, const std::string& v) {
+       o.outputPath = given(v, option + " needs a path");
+     }},
+    {"--json", nullptr, false, kRender, "",
+     [](HostOptions& o, const std::string&, const std::string&) { o.json = true; }},
+};
+
+const Option* findOption(const std::string& name) {
+  for (const Option& option : kOptions)
+    if (name == option.name || (option.shortName && name == option.shortName)) return &option;
+  return nullptr;
+}
+
+// Refuses an option the command does not take, saying where it belongs.
+void checkCommand(const Option& spec, const std::string& option, unsigned command) {
+  if (spec.commands & command) return;
+  if (spec.commands == kRender) throw usageError(option + " belongs to the render command: veltane-host render ...");
+  if (spec.commands == kLive) throw usageError(option + " belongs to the live command: veltane-host live ...");
+  if (command == kRender) throw usageError(option + " does not go with render");
+  throw usageError(option + " does not go with live" + spec.notWithLive);
+}
+
+// The combinations that make no sense, once every option is read.
+void checkTogether(const HostOptions& options) {
   if (!options.editor && !options.live && options.seconds) throw usageError("--seconds goes with --editor or live");
   if (!options.editor && options.screenshotPath) throw usageError("--screenshot goes with --editor");
   if (!options.editor && options.loop) throw usageError("--loop goes with --editor");
@@ -170,6 +155,61 @@ HostOptions parse(const std::vector<std::string>& arguments) {
     if (options.inputs.empty()) throw usageError("render needs a MIDI file or a folder to read");
     if (!options.outputPath) throw usageError("render needs -o OUT, the file or folder to write");
   }
+}
+
+}  // namespace
+
+HostOptions parse(const std::vector<std::string>& arguments) {
+  HostOptions options;
+  size_t i = 0;
+  unsigned command = kRun;
+  if (!arguments.empty() && arguments[0] == "render") {
+    options.render = true;
+    command = kRender;
+    i = 1;
+  } else if (!arguments.empty() && arguments[0] == "live") {
+    options.live = true;
+    command = kLive;
+    i = 1;
+  }
+  bool optionsEnded = false;  // after --, every argument is an input
+  for (; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    if (options.render && (optionsEnded || option == "-" || option.rfind("-", 0) != 0)) {
+      options.inputs.push_back(option);
+      continue;
+    }
+    if (option == "--" && options.render) {
+      optionsEnded = true;
+      continue;
+    }
+    std::optional<std::string> inlineValue;
+    if (option.rfind("--", 0) == 0) {
+      if (const size_t equals = option.find('='); equals != std::string::npos) {
+        inlineValue = option.substr(equals + 1);
+        option.resize(equals);
+      }
+    }
+    const Option* spec = findOption(option);
+    if (!spec) {
+      if (option.rfind("-", 0) == 0 && option != "-") throw usageError("unknown option " + option);
+      throw usageError("unexpected argument '" + option + "'");
+    }
+    checkCommand(*spec, option, command);
+    std::string value;
+    if (spec->takesValue) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else {
+        if (i + 1 == arguments.size()) throw usageError(option + " needs a value");
+        value = arguments[++i];
+      }
+    } else if (inlineValue) {
+      throw usageError(option + " takes no value");
+    }
+    spec->apply(options, option, value);
+  }
+  checkTogether(options);
   return options;
 }
 

@@ -5,13 +5,6 @@
 #include "host/plugin/HostedPlugin.h"
 #include "host/plugin/MidiBytes.h"
 
-namespace {
-
-constexpr int kAllSoundOff = 120;
-constexpr int kAllNotesOff = 123;
-
-}  // namespace
-
 LiveEngine::LiveEngine(HostedPlugin& plugin, LiveStatus& status)
     : plugin_(plugin), status_(status), pedal_(plugin), input_(kMaxInput) {
   for (auto& channel : controllers_) channel.fill(-1);
@@ -61,7 +54,7 @@ void LiveEngine::run() {
     endSoundingNotes(frames_ - 1);
     released_ = true;
   }
-  status_.soundingNotes.store(static_cast<int>(sounding_.count()), std::memory_order_relaxed);
+  status_.soundingNotes.store(sounding_.count(), std::memory_order_relaxed);
   status_.cycles.fetch_add(1, std::memory_order_relaxed);
   if (release) status_.released.store(true, std::memory_order_release);
 }
@@ -70,7 +63,7 @@ void LiveEngine::addRelease(int frame) {
   const int named = pedal_.controller();
   const int controller = named >= 0 ? named : kSustainPedal;
   const bool inverted = named >= 0 && pedal_.inverted();
-  for (int channel = 0; channel < kChannels; ++channel) {
+  for (int channel = 0; channel < kMidiChannels; ++channel) {
     const int value = controllers_[channel][controller];
     if (value < 0 || !PedalParameters::isDown(value, inverted)) continue;
     const unsigned char up[3] = {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(controller),
@@ -105,30 +98,15 @@ void LiveEngine::sortOutput() {
 }
 
 void LiveEngine::track(const unsigned char* bytes) {
-  const int channel = bytes[0] & 0x0F;
-  switch (bytes[0] & 0xF0) {
-    case 0x80:
-      sounding_.reset(channel * 128 + (bytes[1] & 0x7F));
-      break;
-    case 0x90:
-      sounding_.set(channel * 128 + (bytes[1] & 0x7F), bytes[2] != 0);
-      break;
-    case 0xB0:
-      if (bytes[1] == kAllNotesOff || bytes[1] == kAllSoundOff) {
-        for (int note = 0; note < 128; ++note) sounding_.reset(channel * 128 + note);
-      }
-      break;
-    default:
-      break;
-  }
+  sounding_.take(bytes);
+  if ((bytes[0] & 0xF0) == 0xB0 && (bytes[1] == kAllNotesOff || bytes[1] == kAllSoundOff))
+    sounding_.endChannel(bytes[0] & 0x0F);
 }
 
 void LiveEngine::endSoundingNotes(int frame) {
-  for (int key = 0; key < kChannels * 128; ++key) {
-    if (!sounding_.test(key)) continue;
-    const unsigned char off[3] = {static_cast<unsigned char>(0x80 | key / 128), static_cast<unsigned char>(key % 128),
-                                  0};
+  sounding_.forEach([&](int channel, int key) {
+    const unsigned char off[3] = {static_cast<unsigned char>(0x80 | channel), static_cast<unsigned char>(key), 0};
     emit(frame, off, 3);
-    sounding_.reset(key);
-  }
+  });
+  sounding_.clear();
 }

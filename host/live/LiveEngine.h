@@ -9,14 +9,15 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "core/MidiEvent.h"
 #include "host/live/LiveEvent.h"
 #include "host/live/LiveStatus.h"
 #include "host/plugin/PedalParameters.h"
+#include "host/plugin/SoundingNotes.h"
 #include "host/plugin/VstEventList.h"
 
 class HostedPlugin;
@@ -44,10 +45,8 @@ class LiveEngine {
   std::span<const LiveEvent> output() const { return {output_.data(), static_cast<size_t>(outputCount_)}; }
 
  private:
-  static constexpr int kChannels = 16;
-  static constexpr int kSustainPedal = 64;
   // The plug-in's own output list, plus one note-off for every note.
-  static constexpr int kMaxOutput = 4096 + kChannels * 128;
+  static constexpr int kMaxOutput = 4096 + kMidiChannels * kMidiKeys;
 
   void track(const unsigned char* bytes);
   void addRelease(int frame);
@@ -65,9 +64,9 @@ class LiveEngine {
   bool released_ = false;
 
   // The last value each controller had on each channel, in the input; -1 for none.
-  std::array<std::array<int8_t, 128>, kChannels> controllers_;
-  // Notes the output has left sounding, by channel * 128 + note.
-  std::bitset<kChannels * 128> sounding_;
+  std::array<std::array<int8_t, 128>, kMidiChannels> controllers_;
+  // Notes the output has left sounding.
+  SoundingNotes sounding_;
 
   std::array<LiveEvent, kMaxOutput> output_;
   int outputCount_ = 0;

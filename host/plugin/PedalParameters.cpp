@@ -1,8 +1,8 @@
 #include "host/plugin/PedalParameters.h"
 
-#include <cmath>
 #include <string>
 
+#include "core/Parameters.h"
 #include "host/plugin/HostedPlugin.h"
 
 PedalParameters::PedalParameters(const HostedPlugin& plugin) : plugin_(plugin) {
@@ -17,9 +17,9 @@ PedalParameters::PedalParameters(const HostedPlugin& plugin) : plugin_(plugin) {
 
 int PedalParameters::controller() const {
   if (ccNumber_ < 0) return -1;
-  const float value = plugin_.parameter(ccNumber_) * 127.0f;
-  if (!(value > -0.5f && value < 127.5f)) return -1;
-  return static_cast<int>(std::lround(value));
+  // The plug-in's own rule from normalised value to number.
+  const int32_t number = roundScaled(plugin_.parameter(ccNumber_), kCcNumberScale);
+  return number >= 0 && number <= 127 ? number : -1;
 }
 
 bool PedalParameters::on(int index) const { return index >= 0 && plugin_.parameter(index) >= 0.5f; }

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/MidiEvent.h"
 #include "host/plugin/PedalParameters.h"
 
 namespace {
-
-constexpr int kAllSoundOff = 120;
-constexpr int kAllNotesOff = 123;
 
 bool sameMessage(const TimedMessage& a, const TimedMessage& b) {
   return a.length == b.length && std::memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0;

@@ -5,24 +5,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Parameters.h"
 #include "host/plugin/HostError.h"
 
 namespace ParameterArgs {
 
 namespace {
-
-// Parameters that hold a whole number, and how the plug-in normalises it.
-struct IntegerParameter {
-  const char* name;
-  long minimum;
-  long maximum;
-  float step;  // normalised value of one unit
-};
-
-constexpr IntegerParameter kIntegerParameters[] = {
-    {"CC Number", 0, 127, 0.007874016f},
-    {"Voice Buffer", 1, 128, 0.0078125f},
-};
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -42,9 +30,12 @@ bool readWhole(std::string_view text, Number& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-const IntegerParameter* integerParameter(const std::string& name) {
-  for (const IntegerParameter& candidate : kIntegerParameters) {
-    if (sameText(candidate.name, name)) return &candidate;
+// The plug-in's parameter of that name if it holds a whole number, from the
+// plug-in's own table.
+const ParameterInfo* integerParameter(const std::string& name) {
+  for (int32_t index = 0; index < kParameterCount; ++index) {
+    const ParameterInfo* candidate = parameterInfo(index);
+    if (candidate->isNumber() && sameText(candidate->name, name)) return candidate;
   }
   return nullptr;
 }
@@ -105,7 +96,7 @@ int findIndex(const ParameterSetting& setting, const std::vector<std::string>& n
 }
 
 float normalisedValue(const ParameterSetting& setting, const std::string& parameterName) {
-  const IntegerParameter* integer = integerParameter(parameterName);
+  const ParameterInfo* integer = integerParameter(parameterName);
   switch (setting.form) {
     case ParameterSetting::Form::normalised:
       if (setting.normalised < 0.0f || setting.normalised > 1.0f) {

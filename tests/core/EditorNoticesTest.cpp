@@ -145,19 +145,19 @@ TEST_F(EditorNotices, OutOfRangeNoticesAreIgnoredAndClosedEditorsCallNobody) {
   core.editor->idle();
   panel.changes.clear();
   core.editor->markParameterDirty(-1);
-  core.editor->markParameterDirty(140);
-  core.editor->markParameterDirty(139);
+  core.editor->markParameterDirty(kNoteStateIndex + 1);
+  core.editor->markParameterDirty(kNoteStateIndex);
   core.editor->idle();
-  EXPECT_EQ(panel.changes, std::vector<int>{139});
+  EXPECT_EQ(panel.changes, std::vector<int>{kNoteStateIndex});
 
   core.editor->updateParameter(5);
-  EXPECT_EQ(panel.changes, (std::vector<int>{139, 5}));
+  EXPECT_EQ(panel.changes, (std::vector<int>{kNoteStateIndex, 5}));
   core.editor->closePanel();
   core.editor->markParameterDirty(7);
   core.editor->postUpdate();
   core.editor->idle();
   core.editor->updateParameter(5);
-  EXPECT_EQ(panel.changes, (std::vector<int>{139, 5}));
+  EXPECT_EQ(panel.changes, (std::vector<int>{kNoteStateIndex, 5}));
 }
 
 TEST(EditorRect, HostsAskingBeforeTheFirstOpenGet289By169) {

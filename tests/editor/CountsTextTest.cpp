@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/CountsText.h"
+#include "editor/panel/CountsText.h"
 
 namespace {
 

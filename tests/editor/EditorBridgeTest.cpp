@@ -4,11 +4,13 @@
 #include <wx/log.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/Parameters.h"
 #include "core/VSTPlugin.h"
-#include "editor/OrvoPluginEditor.h"
+#include "editor/panel/OrvoPluginEditor.h"
+#include "module/PluginModel.h"
 #include "tests/support/CorePlugin.h"
 #include "tests/support/X11TestWindow.h"
 
@@ -48,7 +50,8 @@ class EditorBridge : public ::testing::Test {
   EditorBridge() {
     answers = HostAnswers{};
     plugin = new VSTPlugin(hostCallback);
-    editor = new OrvoPluginEditor(plugin, "/tmp/", "Veltane");
+    model = std::make_unique<PluginModel>(*plugin);
+    editor = new OrvoPluginEditor(*model, plugin, "/tmp/", "Veltane");
   }
   ~EditorBridge() override { delete plugin; }
 
@@ -58,7 +61,8 @@ class EditorBridge : public ::testing::Test {
   }
 
   VSTPlugin* plugin;
-  OrvoPluginEditor* editor;  // owned by the plug-in
+  std::unique_ptr<PluginModel> model;  // outlives the plug-in's editor
+  OrvoPluginEditor* editor;            // owned by the plug-in
   X11TestWindow hostWindow{500, 300};
 };
 
@@ -109,8 +113,8 @@ TEST_F(EditorBridge, ResizesThroughTheHostWhenItCan) {
   answers.canSizeWindow = 1;
   ASSERT_TRUE(openIn(hostWindow));
   editor->resizeBy(112, 20);
-  EXPECT_EQ(editor->width, 402);
-  EXPECT_EQ(editor->height, 190);
+  EXPECT_EQ(editor->editorWidth(), 402);
+  EXPECT_EQ(editor->editorHeight(), 190);
   ASSERT_FALSE(answers.sizeWindowCalls.empty());
   EXPECT_EQ(answers.sizeWindowCalls.back(), std::make_pair(402, 190));
   EXPECT_EQ(hostWindow.sizeOf(hostWindow.id()), std::make_pair(500, 300));  // the host resizes, not we
@@ -129,7 +133,7 @@ TEST_F(EditorBridge, ResizesTheHostsWindowWhenTheHostCannot) {
   ASSERT_TRUE(openIn(hostWindow));
   editor->resizeBy(112, 20);
   EXPECT_EQ(hostWindow.sizeOf(hostWindow.id()), std::make_pair(402, 190));
-  EXPECT_EQ(editor->width, 402);
+  EXPECT_EQ(editor->editorWidth(), 402);
   EXPECT_EQ(answers.sizeWindowCalls.back(), std::make_pair(402, 190));
   // The editor's own window follows inside the host's.
   EXPECT_TRUE(X11TestWindow::waitFor([&] { editor->idle(); },
@@ -147,11 +151,11 @@ TEST_F(EditorBridge, ReopensAtTheLastSizeWithFreshIds) {
   answers.canSizeWindow = 1;
   ASSERT_TRUE(openIn(hostWindow));
   // The title and the eleven controls took 10000 to 10011.
-  EXPECT_EQ(editor->ids.highest, 10012u);
+  EXPECT_EQ(editor->peekNextId(), 10012u);
   editor->setSize(402, 190);
   editor->close();
   ASSERT_TRUE(openIn(hostWindow));
-  EXPECT_EQ(editor->ids.highest, 10012u);
+  EXPECT_EQ(editor->peekNextId(), 10012u);
   EXPECT_TRUE(
       X11TestWindow::waitFor([&] { editor->idle(); },
                              [&] { return hostWindow.sizeOf(hostWindow.children()[0]) == std::make_pair(402, 190); }));

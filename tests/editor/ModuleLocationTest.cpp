@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/ModuleLocation.h"
+#include "module/ModuleLocation.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "midi/VariableLength.h"
 #include "tests/support/SmfBytes.h"
 
 namespace {
@@ -12,17 +13,6 @@ constexpr int64_t kMaxTick = std::numeric_limits<int32_t>::max();
 constexpr uint8_t kEndOfTrack = 0x2F;
 // Meta types no reader gives a meaning to.
 constexpr uint8_t kUnknownMetaTypes[] = {0x08, 0x09, 0x0A, 0x10, 0x22, 0x4B, 0x60, 0x7E};
-
-void appendNumber(std::vector<uint8_t>& out, uint64_t value) {
-  uint8_t groups[5];
-  int count = 0;
-  do {
-    groups[count++] = value & 0x7F;
-    value >>= 7;
-  } while (value != 0);
-  while (count > 1) out.push_back(groups[--count] | 0x80);
-  out.push_back(groups[0]);
-}
 
 void appendBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -157,7 +147,7 @@ std::vector<uint8_t> RandomMidiFile::encode(const MidiFile& file) {
     int64_t previous = 0;
     uint8_t running = 0;
     for (const MidiFileEvent& event : track.events) {
-      appendNumber(body, static_cast<uint64_t>(event.tick - previous));
+      appendVariableLength(body, static_cast<uint64_t>(event.tick - previous));
       previous = event.tick;
       if (event.isChannel()) {
         // A status may be left out after a channel message with the same one.
@@ -169,10 +159,10 @@ std::vector<uint8_t> RandomMidiFile::encode(const MidiFile& file) {
       running = 0;  // meta and system exclusive events end running status
       body.push_back(event.status);
       if (event.status == MidiFileEvent::kMeta) body.push_back(event.metaType);
-      appendNumber(body, event.payload.size());
+      appendVariableLength(body, event.payload.size());
       body.insert(body.end(), event.payload.begin(), event.payload.end());
     }
-    appendNumber(body, static_cast<uint64_t>(track.endTick - previous));
+    appendVariableLength(body, static_cast<uint64_t>(track.endTick - previous));
     body.insert(body.end(), {0xFF, kEndOfTrack, 0x00});
     out.insert(out.end(), {'M', 'T', 'r', 'k'});
     appendBigEndian(out, static_cast<uint32_t>(body.size()), 4);

@@ -2,7 +2,8 @@
 
 CorePlugin::CorePlugin() {
   plugin = new VSTPlugin(callback);
-  editor = new RecordingEditor(plugin);
+  model = std::make_unique<PluginModel>(*plugin);
+  editor = new RecordingEditor(*model, plugin);
   plugin->getAeffect()->user = this;
 }
 

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "core/VSTPlugin.h"
-#include "editor/OrvoPluginVstEditor.h"
+#include "editor/panel/OrvoPluginVstEditor.h"
+#include "module/PluginModel.h"
 #include "tests/support/TestHost.h"
 
 // A panel that records what the editor hands it.
@@ -22,7 +25,7 @@ class RecordingPanel : public EditorPanel {
 // that tells which notices the core has raised since it last looked.
 class RecordingEditor : public OrvoPluginVstEditor {
  public:
-  explicit RecordingEditor(VSTPlugin* plugin) : OrvoPluginVstEditor(plugin) {}
+  RecordingEditor(EditorModel& model, VSTPlugin* plugin) : OrvoPluginVstEditor(model, plugin) {}
 
   // Opens without a window: the panel is attached and notices start.
   void openWithPanel(EditorPanel* p) {
@@ -52,7 +55,8 @@ class CorePlugin {
   ~CorePlugin();
 
   VSTPlugin* plugin;
-  RecordingEditor* editor;  // owned by the plug-in
+  std::unique_ptr<PluginModel> model;  // outlives the plug-in's editor
+  RecordingEditor* editor;             // owned by the plug-in
 
   // processEvents with these events, then processReplacing; returns the output.
   std::vector<Midi> run(const std::vector<Midi>& events);

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EditorMessages.h"
+#include "editor/link/EditorMessages.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ void sendGarbage() {
                         sizeof(EditorMessage) + 100, bytes.size()})
     sendBytes(bytes.data(), length);
   sendBytes(bytes.data(), sizeof(EditorMessage));  // the type reads 0xA5A5A5A5
-  for (uint32_t type : {0u, 19u, 31u, 1000u, 0xFFFFFFFFu}) {
+  for (uint32_t type : {0u, 19u, 27u, 31u, 1000u, 0xFFFFFFFFu}) {
     EditorMessage unknown = message(T::setParameter, kInvert, 1.0f);
     unknown.type = static_cast<T>(type);
     sendMessage(unknown);
@@ -178,9 +178,9 @@ void sendGarbage() {
   std::memset(&notes.notes, 0x7F, sizeof(notes.notes));
   notes.notes.soundingCount = -5;
   sendMessage(notes);
-  EditorMessage log = message(T::log);
-  std::memset(log.text, 'x', sizeof(log.text));  // no end
-  sendMessage(log);
+  EditorMessage name = message(T::programName);
+  std::memset(name.text, 'x', sizeof(name.text));  // no end
+  sendMessage(name);
 }
 
 void sendHostile() {

@@ -1,3 +1,0 @@
-#include "editor/MyDllApp.h"
-
-MyDllApp::~MyDllApp() = default;

@@ -1,0 +1,3 @@
+#include "editor/panel/MyDllApp.h"
+
+MyDllApp::~MyDllApp() = default;
