@@ -2,7 +2,7 @@
 
 #include "core/MidiEvent.h"
 
-void InputOverflow::take(const VstMidiEvent& event, int32_t pedalController) {
+void InputOverflow::take(const VstMidiEvent& event, Pedals pedals) {
   const int status = event.midiData[0] & 0xF0;
   const int channel = event.midiData[0] & 0x0F;
   const int data1 = event.midiData[1] & 0x7F;
@@ -12,12 +12,10 @@ void InputOverflow::take(const VstMidiEvent& event, int32_t pedalController) {
   if (noteOff) {
     if (noteOffs[channel * kKeys + data1]) countDrop();  // the key is already released
     noteOffs.set(channel * kKeys + data1);
-  } else if (controller && data1 == pedalController) {
-    if (pedalTaken) countDrop();  // only the pedal's last position matters
-    pedal[0] = event.midiData[0];
-    pedal[1] = static_cast<unsigned char>(data1);
-    pedal[2] = static_cast<unsigned char>(data2);
-    pedalTaken = true;
+  } else if (controller && data1 == pedals.sustain) {
+    fold(sustain[pedals.perChannel ? channel : 0], event);
+  } else if (controller && data1 == pedals.sostenuto) {
+    fold(sostenuto[pedals.perChannel ? channel : 0], event);
   } else if (controller && (data1 == kAllNotesOff || data1 == kAllSoundOff)) {
     if (channelMessage[channel] >= 0) countDrop();
     channelMessage[channel] = data1;
@@ -29,13 +27,20 @@ void InputOverflow::take(const VstMidiEvent& event, int32_t pedalController) {
   anything = true;
 }
 
+void InputOverflow::fold(FoldedController& slot, const VstMidiEvent& event) {
+  if (slot.taken) countDrop();  // only a pedal's last position matters
+  slot = {event.midiData[0], static_cast<unsigned char>(event.midiData[1] & 0x7F),
+          static_cast<unsigned char>(event.midiData[2] & 0x7F), true};
+}
+
 VstMidiEvent InputOverflow::made(int status, int data1, int data2) const {
   return templateEvent(status, data1, data2, lastDeltaFrames);
 }
 
 void InputOverflow::reset() {
   noteOffs.reset();
-  pedalTaken = false;
+  for (FoldedController& pedal : sustain) pedal.taken = false;
+  for (FoldedController& pedal : sostenuto) pedal.taken = false;
   for (int& message : channelMessage) message = -1;
   lastDeltaFrames = 0;
   anything = false;

@@ -1,12 +1,14 @@
 // What the intake keeps of the events a host delivers past a full input
 // queue. Ordinary events are dropped there and counted. The events whose loss
 // would leave a note hanging are folded instead: a note-off per channel and
-// key, the last message of the pedal's controller, and the last All Notes
-// Off or All Sound Off of each channel. After the queue, the engine handles
-// them in that order (note-offs by channel and key, the pedal, the channel
-// messages), all at the time of the last event folded: whatever the pedal
-// does last, every key released in the overflow ends or stays held by a
-// pedal that is down, as without the overflow.
+// key, the last message of the sustain pedal's controller and of the
+// sostenuto pedal's (of each channel where each channel has its own pedals),
+// and the last All Notes Off or All Sound Off of each channel. After the
+// queue, the engine handles them in that order (note-offs by channel and key,
+// the sustain pedals, the sostenuto pedals, the channel messages), all at the
+// time of the last event folded: whatever the pedals do last, every key
+// released in the overflow ends or stays held by a pedal that is down, as
+// without the overflow.
 #pragma once
 
 #include <atomic>
@@ -21,15 +23,21 @@ class InputOverflow {
   static constexpr int kChannels = kMidiChannels;
   static constexpr int kKeys = kMidiKeys;
 
-  // Takes one MIDI event that found the queue full; pedalController is the
-  // current pedal's controller number.
-  void take(const VstMidiEvent& event, int32_t pedalController);
+  // The pedals as the current preset has them when an event is taken.
+  struct Pedals {
+    int32_t sustain;    // the sustain pedal's controller number
+    int32_t sostenuto;  // the sostenuto pedal's, or -1 while it has none
+    bool perChannel;    // each channel has pedals of its own
+  };
+
+  // Takes one MIDI event that found the queue full.
+  void take(const VstMidiEvent& event, Pedals pedals);
 
   bool empty() const { return !anything; }
 
-  // The most events folded at once: a note-off per key, the pedal, a
+  // The most events folded at once: a note-off per key, two pedals and a
   // message per channel.
-  static constexpr int kMostFolded = kChannels * kKeys + 1 + kChannels;
+  static constexpr int kMostFolded = kChannels * kKeys + 3 * kChannels;
 
   // Calls handle(event) for each folded event in the order above, then
   // forgets them.
@@ -41,7 +49,12 @@ class InputOverflow {
         if (noteOffs[channel * kKeys + key]) handle(made(0x80 + channel, key, 0));
       }
     }
-    if (pedalTaken) handle(made(pedal[0], pedal[1], pedal[2]));
+    for (const FoldedController& pedal : sustain) {
+      if (pedal.taken) handle(made(pedal.status, pedal.controller, pedal.value));
+    }
+    for (const FoldedController& pedal : sostenuto) {
+      if (pedal.taken) handle(made(pedal.status, pedal.controller, pedal.value));
+    }
     for (int channel = 0; channel < kChannels; ++channel) {
       if (channelMessage[channel] >= 0) handle(made(0xB0 + channel, channelMessage[channel], 0));
     }
@@ -57,9 +70,19 @@ class InputOverflow {
   void countDrop() { droppedTotal.store(droppedTotal.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
   void reset();
 
+  // A pedal's last message: one for every channel, or only the first of
+  // these where the pedals are shared.
+  struct FoldedController {
+    unsigned char status = 0;
+    unsigned char controller = 0;
+    unsigned char value = 0;
+    bool taken = false;
+  };
+  void fold(FoldedController& slot, const VstMidiEvent& event);
+
   std::bitset<kChannels * kKeys> noteOffs;
-  unsigned char pedal[3] = {0, 0, 0};
-  bool pedalTaken = false;
+  FoldedController sustain[kChannels];
+  FoldedController sostenuto[kChannels];
   int channelMessage[kChannels] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t lastDeltaFrames = 0;
   bool anything = false;

@@ -30,6 +30,8 @@ void NoteTables::noteOnRepeated(const VstMidiEvent& event, NoteKey key, int slot
     pushNoteOffFromTemplate(output, key.channel, key.note, event.deltaFrames);
     output.push(event);
     forgetSustained(key.channel, key.note);
+    // A latched note stays latched, with its key down again.
+    latchReleased.erase(slot);
   }
   updateRepeat(slot, key.velocity);
   normalise();
@@ -47,6 +49,7 @@ void NoteTables::noteOnFull(const VstMidiEvent& event, NoteKey key, bool stealNo
     const NoteSlot gone = sounding[victim];
     pushDerived(output, event, 0x80 + gone.channel, gone.note, 0);
     forgetSustained(gone.channel, gone.note);
+    dropLatch(victim);
     freeSounding(victim);
   }
   // Then the voice that ranks lowest gives way to the new note.
@@ -57,6 +60,7 @@ void NoteTables::noteOnFull(const VstMidiEvent& event, NoteKey key, bool stealNo
     const NoteSlot gone = sounding[victim];
     pushDerived(output, event, 0x80 + gone.channel, gone.note, 0);
     forgetSustained(gone.channel, gone.note);
+    dropLatch(victim);
     freeSounding(victim);
     const int order = highest + 1 < kOrderModulus ? highest + 1 : kOrderModulus + (highest + 1) % kOrderModulus;
     placeSounding(victim, key.channel, key.note, key.velocity, order);
@@ -80,6 +84,55 @@ void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames)
   finishChange();
 }
 
+void NoteTables::releaseSustainedChannel(int channel, OutputQueue& output, int32_t deltaFrames) {
+  bool changed = false;
+  sustainedUsed.forEach([&](int slot) {
+    const NoteSlot held = sustained[slot];
+    if (held.channel != channel) return;
+    if (!changed) beginChange();
+    changed = true;
+    pushNoteOffFromTemplate(output, held.channel, held.note, deltaFrames);
+    const int soundingSlot = soundingSlotOf[held.channel][held.note];
+    if (soundingSlot >= 0) freeSounding(soundingSlot);
+    freeSustained(slot);
+  });
+  if (changed) finishChange();
+}
+
+void NoteTables::latch(uint32_t channels) {
+  soundingUsed.forEach([&](int slot) {
+    const NoteSlot note = sounding[slot];
+    // A note whose note-off the sustain holds has its key up already.
+    if ((channels >> note.channel) & 1 && sustainedSlotOf[note.channel][note.note] < 0) latched.insert(slot);
+  });
+}
+
+void NoteTables::unlatch(uint32_t channels, uint32_t sustainChannels, OutputQueue& output, int32_t deltaFrames) {
+  bool changed = false;
+  latched.forEach([&](int slot) {
+    const NoteSlot note = sounding[slot];
+    if (!((channels >> note.channel) & 1)) return;
+    latched.erase(slot);
+    if (!latchReleased.contains(slot)) return;  // its key is still down: it sounds on
+    latchReleased.erase(slot);
+    if (!changed) beginChange();
+    changed = true;
+    if ((sustainChannels >> note.channel) & 1) {
+      if (sustainedSlotOf[note.channel][note.note] < 0) holdNoteOff(note.channel, note.note, 0);
+    } else {
+      pushNoteOffFromTemplate(output, note.channel, note.note, deltaFrames);
+      freeSounding(slot);
+    }
+  });
+  if (changed) finishChange();
+}
+
+int32_t NoteTables::latchedCount() const {
+  int32_t count = 0;
+  latched.forEach([&](int) { ++count; });
+  return count;
+}
+
 bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaFrames) {
   // Published only if the channel had notes, so that the editor is told of
   // changes alone.
@@ -93,6 +146,7 @@ bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaF
     if (note.channel != channel) return;
     change();
     pushNoteOffFromTemplate(output, channel, note.note, deltaFrames);
+    dropLatch(slot);
     freeSounding(slot);
   });
   sustainedUsed.forEach([&](int slot) {

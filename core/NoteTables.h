@@ -1,5 +1,5 @@
-// Which notes are sounding and which of them the sustain holds, and what goes
-// out for each note event: a note-on for a new note, nothing for a repeat (or,
+// Which notes are sounding, which of them the sustain pedal holds and which
+// the sostenuto pedal latched, and what goes out for each note event: a note-on for a new note, nothing for a repeat (or,
 // when repeats re-strike, a note-off and the note-on), a note-off now or at
 // the pedal release, and, when the voice buffer is full, nothing or the
 // note-off of the voice that gives way.
@@ -62,6 +62,22 @@ class NoteTables {
   void noteOff(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output);
   // Sends the withheld note-offs and empties the sustained table.
   void releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames);
+  // The same for one channel's notes only.
+  void releaseSustainedChannel(int channel, OutputQueue& output, int32_t deltaFrames);
+
+  // Channel masks below have bit c set for MIDI channel c (0-15).
+
+  // The sostenuto pedal going down on channels: each of their sounding notes
+  // whose key is down (no note-off withheld for it) is latched. A latched
+  // note's note-off is withheld, whatever the sustain pedal does, until
+  // unlatch; a re-struck latched note stays latched, a stolen or ended one
+  // leaves the latch.
+  void latch(uint32_t channels);
+  // The sostenuto pedal going up on channels: their latched notes leave the
+  // latch, and each whose key was released ends now, or passes into the
+  // sustain's hold where sustainChannels has its channel down.
+  void unlatch(uint32_t channels, uint32_t sustainChannels, OutputQueue& output, int32_t deltaFrames);
+  int32_t latchedCount() const;
   // Ends every note of one channel: a note-off for each sounding note of the
   // channel, which is then neither sounding nor held. Returns whether the
   // tables changed.
@@ -106,6 +122,11 @@ class NoteTables {
   void holdNoteOff(int channel, int note, int velocity);
   void freeSustained(int slot);
   void forgetSustained(int channel, int note);
+  // A note that stops sounding leaves the latch.
+  void dropLatch(int slot) {
+    latched.erase(slot);
+    latchReleased.erase(slot);
+  }
   void normalise() {
     // Every other order is below 128 already.
     if (unnormalisedSlot >= 0) normaliseSlot();
@@ -131,6 +152,10 @@ class NoteTables {
   int8_t sustainedSlotOf[kMidiChannels][kMidiKeys];
   SlotSet soundingUsed;
   SlotSet sustainedUsed;
+  // Sounding slots the sostenuto pedal latched, and those of them whose key
+  // has been released since.
+  SlotSet latched;
+  SlotSet latchReleased;
   StealRanking ranking;
   int unnormalisedSlot = -1;
 
@@ -173,6 +198,11 @@ inline void NoteTables::noteOn(const VstMidiEvent& event, NoteKey key, bool stea
 inline void NoteTables::noteOff(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output) {
   const int slot = soundingSlotOf[key.channel][key.note];
   if (slot < 0) return;  // never sounded, or already ended: nothing to do
+  if (latched.contains(slot)) {
+    // Held by the sostenuto pedal until it goes up.
+    latchReleased.insert(slot);
+    return;
+  }
   beginChange();
   if (sustain) {
     if (sustainedSlotOf[key.channel][key.note] < 0) holdNoteOff(key.channel, key.note, key.velocity);

@@ -21,11 +21,11 @@ class OutputQueue {
   //   - one note-off for every note that stops sounding, which are at most
   //     the 128 notes sounding before the call and the note-ons it sends;
   //   - what the intake folds in past a full queue: a note-off per key
-  //     (covered above), the last pedal message and All Notes Off or All
-  //     Sound Off on each channel;
+  //     (covered above), the last message of each pedal and All Notes Off
+  //     or All Sound Off on each channel;
   //   - the panic, 2 events on each of 16 channels.
   static constexpr int32_t kSoundingLimit = kMaxVoices;
-  static constexpr int32_t kFoldedPassThrough = 1 + kMidiChannels;
+  static constexpr int32_t kFoldedPassThrough = 3 * kMidiChannels;
   static constexpr int32_t kPanicEvents = 32;
   static constexpr int32_t kCapacity = 2 * EventRing::kCapacity + kSoundingLimit + kFoldedPassThrough + kPanicEvents;
 

@@ -3,18 +3,24 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Relaxed.h"
 #include "core/RoundNearest.h"
 
 namespace {
 
 constexpr ParameterInfo number(const char* name, int32_t PresetRecord::*field, int32_t minimum, int32_t maximum,
                                float scale, float step, bool clamped) {
-  return {name, ParameterStore::preset, field, nullptr, minimum, maximum, scale, step, clamped, nullptr, nullptr};
+  return {name, ParameterStore::preset, field, nullptr, nullptr, minimum, maximum, scale, step, clamped, nullptr, nullptr};
+}
+
+constexpr ParameterInfo controllerInByte(const char* name, uint8_t PresetRecord::*field) {
+  return {name, ParameterStore::preset, nullptr, nullptr, field, 0, 127, kCcNumberScale, kCcNumberStep, true,
+          nullptr, nullptr};
 }
 
 constexpr ParameterInfo onOff(const char* name, ParameterStore store, uint8_t PresetRecord::*field,
                               const char* onText = "On", const char* offText = "Off") {
-  return {name, store, nullptr, field, 0, 1, 1.0f, 1.0f, true, onText, offText};
+  return {name, store, nullptr, field, nullptr, 0, 1, 1.0f, 1.0f, true, onText, offText};
 }
 
 constexpr ParameterStore kPreset = ParameterStore::preset;
@@ -36,6 +42,9 @@ constexpr ParameterInfo kParameters[kParameterCount] = {
     number("Voice Buffer", &PresetRecord::voiceBuffer, kMinVoices, kMaxVoices, kVoiceBufferScale, kVoiceBufferStep,
            true),
     onOff("Re-strike", kPreset, &PresetRecord::restrike),
+    onOff("Channel Pedals", kPreset, &PresetRecord::channelPedals),
+    onOff("Sostenuto", kPreset, &PresetRecord::sostenuto),
+    controllerInByte("Sostenuto CC", &PresetRecord::sostenutoController),
 };
 
 }  // namespace
@@ -53,6 +62,17 @@ int32_t parameterIndex(const char* name) {
 const char* parameterName(int32_t index) {
   const ParameterInfo* info = parameterInfo(index);
   return info ? info->name : "empty";
+}
+
+int32_t numberIn(const ParameterInfo& info, const PresetRecord& record) {
+  if (info.number) return relaxedLoad(record.*info.number);
+  if (info.controllerByte) return sostenutoControllerOf(relaxedLoad(record.*info.controllerByte));
+  return 0;
+}
+
+void storeNumber(const ParameterInfo& info, PresetRecord& record, int32_t number) {
+  if (info.number) relaxedStore(record.*info.number, number);
+  if (info.controllerByte) relaxedStore(record.*info.controllerByte, storedSostenutoController(number));
 }
 
 int32_t parameterIntegerOf(int32_t index, float value) {

@@ -1,4 +1,4 @@
-// The plug-in's twelve parameters: their indexes, one table of what each is
+// The plug-in's fifteen parameters: their indexes, one table of what each is
 // (name, where it is kept, range and scale, display texts), and the
 // conversions between normalised values and what the engine uses. The VST
 // calls, the bundled host's --set and --list-params, and the editor's number
@@ -23,11 +23,14 @@ enum ParameterIndex : int32_t {
   kPianoDisplay = 9,
   kVoiceBuffer = 10,
   kRestrike = 11,
-  kParameterCount = 12,
+  kChannelPedals = 12,
+  kSostenuto = 13,
+  kSostenutoCc = 14,
+  kParameterCount = 15,
 };
 
 // The editor's notice index for a change of the sounding or held notes.
-constexpr int32_t kNoteStateIndex = 12;
+constexpr int32_t kNoteStateIndex = kParameterCount;
 
 // The CC number and the voice buffer as normalised values: scaled by 127 and
 // 128 on the way in, by 1/127 and 1/128 in single precision on the way out.
@@ -51,8 +54,11 @@ struct ParameterInfo {
   const char* name;
   ParameterStore store;
   // A number's field, or a switch's: exactly one is set, but for "Sustain".
+  // A controller number may be kept in a byte instead (see
+  // sostenutoControllerOf); numberIn and storeNumber read and write either.
   int32_t PresetRecord::*number;
   uint8_t PresetRecord::*flag;
+  uint8_t PresetRecord::*controllerByte;
   // A number's range, and its normalised value times scale (by the rounding
   // rule below) is the number; the number times step is the normalised value.
   int32_t minimum;
@@ -66,7 +72,7 @@ struct ParameterInfo {
   const char* onText;
   const char* offText;
 
-  bool isNumber() const { return number != nullptr; }
+  bool isNumber() const { return number != nullptr || controllerByte != nullptr; }
 };
 
 // The row of a parameter; null for an index outside the table.
@@ -98,6 +104,11 @@ inline int32_t ccNumberOf(float value) { return roundScaled(value, kCcNumberScal
 inline int32_t voiceBufferOf(float value) {
   return std::clamp(roundScaled(value, kVoiceBufferScale), kMinVoices, kMaxVoices);
 }
+
+// The number a number parameter holds in a record, read and written whole
+// and relaxed, for records other threads share.
+int32_t numberIn(const ParameterInfo& info, const PresetRecord& record);
+void storeNumber(const ParameterInfo& info, PresetRecord& record, int32_t number);
 
 // The number a number parameter's normalised value stands for, and back;
 // 0 for a parameter that is no number.

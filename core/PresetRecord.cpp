@@ -35,6 +35,9 @@ void forEachField(Copy copy) {
   copy(&PresetRecord::sustainOffOnPresetChange);
   copy(&PresetRecord::pianoDisplay);
   copy(&PresetRecord::restrike);
+  copy(&PresetRecord::channelPedals);
+  copy(&PresetRecord::sostenuto);
+  copy(&PresetRecord::sostenutoController);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@ constexpr int32_t kPresetCount = 128;
 constexpr int32_t kPresetTag = 102;
 constexpr int kPresetNameSize = 48;  // at most 47 characters and the terminator
 constexpr int kPresetNameMaxLength = kPresetNameSize - 1;
-constexpr int kPresetReservedTailSize = 6;
+constexpr int kPresetReservedTailSize = 3;
+
+// The sostenuto controller's default, the number a record saved before it
+// existed (0 in its byte) stands for.
+constexpr int32_t kDefaultSostenutoController = 66;
 
 struct PresetRecord {
   int32_t tag;                 // always written as 102, never examined
@@ -27,6 +31,12 @@ struct PresetRecord {
   uint8_t pianoDisplay;
   // 0 in records saved before the flag existed, so they load with it off.
   uint8_t restrike;
+  // Also 0 in older records: both off.
+  uint8_t channelPedals;
+  uint8_t sostenuto;
+  // The sostenuto pedal's controller number less 66, modulo 128, so that an
+  // older record's 0 stands for 66; see sostenutoControllerOf.
+  uint8_t sostenutoController;
   uint8_t reserved1[kPresetReservedTailSize];
 };
 
@@ -37,6 +47,14 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "chunks are little-endi
 constexpr int32_t kProgramChunkSize = static_cast<int32_t>(sizeof(PresetRecord));
 constexpr int32_t kBankChunkSize = kPresetCount * kProgramChunkSize;
 static_assert(kBankChunkSize == 9728, "a bank is 128 records");
+
+// The sostenuto pedal's controller number (0-127) that a record's byte
+// stands for, and the byte that stands for a number (brought into 0-127).
+inline int32_t sostenutoControllerOf(uint8_t stored) { return (stored + kDefaultSostenutoController) & 0x7F; }
+inline uint8_t storedSostenutoController(int32_t number) {
+  const int32_t clamped = number < 0 ? 0 : number > 127 ? 127 : number;
+  return static_cast<uint8_t>((clamped - kDefaultSostenutoController) & 0x7F);
+}
 
 // The defaults of preset number index (0-127), named "001 - empty preset" and so on.
 PresetRecord defaultPreset(int index);

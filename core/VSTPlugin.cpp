@@ -29,7 +29,7 @@ VSTPlugin::VSTPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster
 VSTPlugin::~VSTPlugin() = default;
 
 void VSTPlugin::suspend() {
-  sustainOn.store(false, std::memory_order_relaxed);
+  sustainChannels.store(0, std::memory_order_relaxed);
   learnArmed.store(false, std::memory_order_relaxed);
   editorMuted.store(true, std::memory_order_relaxed);
 }

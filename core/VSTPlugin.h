@@ -113,7 +113,9 @@ class VSTPlugin : public AudioEffectX {
 
   // State shared between the host's threads, the audio thread, the editor and
   // the learn thread, each read and written whole.
-  std::atomic<bool> sustainOn{false};          // parameter 1: while on, note-offs are withheld
+  // Parameter 1, on while any bit is set: the channels whose note-offs are
+  // withheld (bit c for channel c). With shared pedals, all or none.
+  std::atomic<uint32_t> sustainChannels{0};
   std::atomic<bool> learnArmed{false};         // the next controller message sets the CC number
   std::atomic<bool> learnedUnreported{false};  // learn set the CC number; the host has not heard yet
   std::atomic<bool> releasePending{false};     // release the held notes at the end of the next processing call
@@ -135,6 +137,15 @@ class VSTPlugin : public AudioEffectX {
 
   void handleEvent(VstMidiEvent& event);
   void handleController(const VstMidiEvent& event, int controller, int value);
+  // The pedals' messages, on a channel: down or up.
+  void sustainPedal(int channel, bool down);
+  void sostenutoPedal(int channel, bool down);
+  // The channels a pedal message on channel acts on: its own where each
+  // channel has its own pedals, else all.
+  uint32_t pedalChannels(int channel) const;
+  // The sostenuto pedal's controller while the current preset has one, else -1.
+  int32_t sostenutoController() const;
+  void releaseSostenuto();
   void passThrough(const VstMidiEvent& event);
   void endOfBlock();
   void passAudio(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
@@ -151,6 +162,8 @@ class VSTPlugin : public AudioEffectX {
   // sends carries it, so the output is in time order and nothing leaves
   // before its cause; what the end of a call makes comes last.
   int32_t blockTime = 0;
+  // The channels whose sostenuto pedal is down; audio thread only.
+  uint32_t sostenutoChannels = 0;
   ChunkBuffers chunkBuffers;
   EditorNotices editorNotices;
 };

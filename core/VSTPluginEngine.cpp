@@ -39,7 +39,8 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
   for (VstInt32 i = inputQueue.pushMidi(*events); i < count; ++i) {
     // Past a full queue, only what keeps notes from hanging is kept.
     if (const VstMidiEvent* event = midiEventOf(events->events[i]))
-      inputOverflow.take(*event, relaxedLoad(currentPreset().ccNumber));
+      inputOverflow.take(*event, {relaxedLoad(currentPreset().ccNumber), sostenutoController(),
+                                  presetFlag(&PresetRecord::channelPedals)});
   }
   return 1;
 }
@@ -93,7 +94,7 @@ inline void VSTPlugin::noteOn(const VstMidiEvent& event, NoteTables::NoteKey key
   // what an event is comes from a table, and one test tells them apart.
   const EventKind kind = kEventKinds[(status >> 3) | (key.velocity != 0)];
   if (kind == EventKind::noteOff) {
-    notes.noteOff(event, key, sustainOn.load(std::memory_order_relaxed), outputQueue);
+    notes.noteOff(event, key, (sustainChannels.load(std::memory_order_relaxed) >> key.channel) & 1, outputQueue);
     return;
   }
   if (kind == EventKind::noteOn) {
@@ -146,25 +147,71 @@ void VSTPlugin::handleController(const VstMidiEvent& event, int controller, int 
     return;
   }
   const PresetRecord& preset = currentPreset();
-  if (relaxedLoad(preset.disable) != 0 || controller != relaxedLoad(preset.ccNumber)) {
-    // All Notes Off and All Sound Off end the channel's notes in the tables
-    // too, so that they neither block later note-ons as repeats nor fill the
-    // voice buffer with notes that no longer sound.
-    if (controller == kAllNotesOff || controller == kAllSoundOff) {
-      notes.releaseChannel(event.midiData[0] & 0x0F, outputQueue, blockTime);
-    }
-    passThrough(event);
+  const int channel = event.midiData[0] & 0x0F;
+  if (relaxedLoad(preset.disable) == 0 && controller == relaxedLoad(preset.ccNumber)) {
+    const bool inverted = relaxedLoad(preset.invertPedal) != 0;
+    sustainPedal(channel, inverted ? value <= 63 : value >= 64);
     return;
   }
-  const bool inverted = relaxedLoad(preset.invertPedal) != 0;
-  const bool down = inverted ? value <= 63 : value >= 64;
+  if (controller == sostenutoController()) {
+    sostenutoPedal(channel, value >= 64);
+    return;
+  }
+  // All Notes Off and All Sound Off end the channel's notes in the tables
+  // too, so that they neither block later note-ons as repeats nor fill the
+  // voice buffer with notes that no longer sound.
+  if (controller == kAllNotesOff || controller == kAllSoundOff) notes.releaseChannel(channel, outputQueue, blockTime);
+  passThrough(event);
+}
+
+uint32_t VSTPlugin::pedalChannels(int channel) const {
+  return presetFlag(&PresetRecord::channelPedals) ? 1u << channel : kAllChannels;
+}
+
+int32_t VSTPlugin::sostenutoController() const {
+  // The sustain pedal wins a controller number the two share.
+  const PresetRecord& preset = currentPreset();
+  if (relaxedLoad(preset.sostenuto) == 0 || relaxedLoad(preset.disable) != 0) return -1;
+  const int32_t controller = sostenutoControllerOf(relaxedLoad(preset.sostenutoController));
+  return controller == relaxedLoad(preset.ccNumber) ? -1 : controller;
+}
+
+void VSTPlugin::sustainPedal(int channel, bool down) {
+  const uint32_t channels = pedalChannels(channel);
+  const uint32_t before = sustainChannels.load(std::memory_order_relaxed);
   if (down) {
-    setParameter(kSustain, 1.0f);
+    sustainChannels.store(before | channels, std::memory_order_relaxed);
+  } else {
+    const uint32_t after = before & ~channels;
+    sustainChannels.store(after, std::memory_order_relaxed);
+    if (channels == kAllChannels)
+      releaseSustainedNotes();
+    else
+      notes.releaseSustainedChannel(channel, outputQueue, blockTime);
+    // Every pedal up: nothing is held any more, and a release asked for
+    // meanwhile has nothing left to do.
+    if (after == 0) releasePending.store(false, std::memory_order_relaxed);
+  }
+  notifyEditor(kSustain);
+}
+
+void VSTPlugin::sostenutoPedal(int channel, bool down) {
+  // Only a change of position counts: pedals send streams of values.
+  const uint32_t channels = pedalChannels(channel);
+  if (down) {
+    const uint32_t pressed = channels & ~sostenutoChannels;
+    sostenutoChannels |= pressed;
+    if (pressed) notes.latch(pressed);
     return;
   }
-  setParameter(kSustain, 0.0f);
-  releaseSustainedNotes();
-  releasePending.store(false, std::memory_order_relaxed);
+  const uint32_t lifted = channels & sostenutoChannels;
+  sostenutoChannels &= ~lifted;
+  if (lifted) notes.unlatch(lifted, sustainChannels.load(std::memory_order_relaxed), outputQueue, blockTime);
+}
+
+void VSTPlugin::releaseSostenuto() {
+  notes.unlatch(sostenutoChannels, sustainChannels.load(std::memory_order_relaxed), outputQueue, blockTime);
+  sostenutoChannels = 0;
 }
 
 void VSTPlugin::passThrough(const VstMidiEvent& event) {
@@ -179,10 +226,16 @@ void VSTPlugin::endOfBlock() {
     setParameter(kSustain, 0.0f);
     releasePending.store(false, std::memory_order_relaxed);
   }
+  // A sostenuto pedal that the preset no longer has (switched off, disabled,
+  // given the sustain pedal's number, or another preset) lets go of its
+  // notes, which would otherwise wait for a pedal-up that no longer counts.
+  if (sostenutoChannels != 0 && sostenutoController() < 0) releaseSostenuto();
   if (presetFlag(&PresetRecord::midiPanic)) {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);
     releasePending.store(false, std::memory_order_relaxed);
+    // Sustain is off by now: the latched notes whose keys are up end too.
+    releaseSostenuto();
     sendMidiPanic();
     setParameter(kMidiPanic, 0.0f);
   }

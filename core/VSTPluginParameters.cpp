@@ -44,12 +44,14 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
       // releases what it holds at the end of the next processing call, as
       // the pedal does; the engine's own switching off releases at once and
       // clears the request.
-      if (on == 0 && sustainOn.load(std::memory_order_relaxed)) releasePending.store(true, std::memory_order_relaxed);
-      sustainOn.store(on != 0, std::memory_order_relaxed);
+      // Either way it acts on every channel's pedal.
+      if (on == 0 && sustainChannels.load(std::memory_order_relaxed) != 0)
+        releasePending.store(true, std::memory_order_relaxed);
+      sustainChannels.store(on != 0 ? kAllChannels : 0, std::memory_order_relaxed);
       break;
     case ParameterStore::preset:
       if (info->isNumber())
-        relaxedStore(preset.*info->number, parameterIntegerOf(index, value));
+        storeNumber(*info, preset, parameterIntegerOf(index, value));
       else
         relaxedStore(preset.*info->flag, on);
       break;
@@ -68,9 +70,9 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
 float VSTPlugin::getParameter(VstInt32 index) {
   const ParameterInfo* info = parameterInfo(index);
   if (!info) return -1.0f;
-  if (info->store == ParameterStore::engine) return sustainOn.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
+  if (info->store == ParameterStore::engine) return sustainChannels.load(std::memory_order_relaxed) != 0 ? 1.0f : 0.0f;
   const PresetRecord& preset = currentPreset();
-  if (info->isNumber()) return static_cast<float>(relaxedLoad(preset.*info->number)) * info->step;
+  if (info->isNumber()) return static_cast<float>(numberIn(*info, preset)) * info->step;
   return relaxedLoad(preset.*info->flag) != 0 ? 1.0f : 0.0f;
 }
 
@@ -80,7 +82,7 @@ void VSTPlugin::getParameterDisplay(VstInt32 index, char* text) {
     text[0] = 0;
     return;
   }
-  if (info->isNumber()) return writeInteger(relaxedLoad(currentPreset().*info->number), text);
+  if (info->isNumber()) return writeInteger(numberIn(*info, currentPreset()), text);
   writeText(isOn(getParameter(index)) ? info->onText : info->offText, text);
 }
 

@@ -14,7 +14,7 @@ void VSTPlugin::setProgram(VstInt32 program) {
 
 void VSTPlugin::currentPresetChanged() {
   // Nothing is released here: the engine does it at the end of its next call.
-  if (presetFlag(&PresetRecord::sustainOffOnPresetChange) && sustainOn.load(std::memory_order_relaxed))
+  if (presetFlag(&PresetRecord::sustainOffOnPresetChange) && sustainChannels.load(std::memory_order_relaxed) != 0)
     releasePending.store(true, std::memory_order_relaxed);
   learnArmed.store(false, std::memory_order_relaxed);
   postEditorUpdate();

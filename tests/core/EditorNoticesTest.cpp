@@ -51,8 +51,10 @@ TEST(EditorMute, CloseMutesAndOpenUnmutes) {
   EXPECT_EQ(core.editor->takeNotices(), Notices{"update"});
 }
 
-// The note state (index 12) is raised once a processing call, and only when
+// The note state (the index after the parameters) is raised once a processing call, and only when
 // the call changed the tables; the pedal's parameter (1) whenever it is set.
+const std::string kNotes = std::to_string(kNoteStateIndex);
+
 TEST_F(EditorNotices, NoteStateIsRaisedOnlyByCallsThatChangeTheTables) {
   struct Case {
     const char* what;
@@ -60,14 +62,14 @@ TEST_F(EditorNotices, NoteStateIsRaisedOnlyByCallsThatChangeTheTables) {
     Notices raised;
   };
   const Case cases[] = {
-      {"pedal down, a note struck and let go", {{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}, {"1", "12"}},
+      {"pedal down, a note struck and let go", {{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}}, {"1", kNotes}},
       {"a controller passing through", {{0xB0, 7, 100}}, {}},
       {"a note-off of a note not sounding", {{0x80, 70, 0}}, {}},
-      {"pedal up, releasing the held note", {{0xB0, 64, 0}}, {"1", "12"}},
+      {"pedal up, releasing the held note", {{0xB0, 64, 0}}, {"1", kNotes}},
       {"pedal up again, nothing held", {{0xB0, 64, 0}}, {"1"}},
-      {"a note struck", {{0x90, 62, 100}}, {"12"}},
+      {"a note struck", {{0x90, 62, 100}}, {kNotes}},
       {"All Notes Off on another channel", {{0xB3, 123, 0}}, {}},
-      {"All Notes Off on its channel", {{0xB0, 123, 0}}, {"12"}},
+      {"All Notes Off on its channel", {{0xB0, 123, 0}}, {kNotes}},
   };
   for (const Case& c : cases) {
     core.run(c.events);
@@ -81,7 +83,7 @@ TEST_F(EditorNotices, EndOfBlockReleaseAndPanicNotices) {
   core.plugin->setParameter(kMidiPanic, 1.0f);
   core.clearNotices();
   core.run({});
-  EXPECT_EQ(core.editor->takeNotices(), (Notices{"1", "4", "12"}));
+  EXPECT_EQ(core.editor->takeNotices(), (Notices{"1", "4", kNotes}));
 }
 
 TEST_F(EditorNotices, EveryParameterNotifiesItsOwnIndexEvenWithoutChange) {
@@ -115,9 +117,9 @@ TEST_F(EditorNotices, IdleFlushesEachDirtyIndexOnceInAscendingOrder) {
   core.plugin->setParameter(kVoiceBuffer, 0.25f);
   core.run({{0x90, 60, 100}});
   core.editor->idle();
-  EXPECT_EQ(panel.changes, (std::vector<int>{3, 10, 12}));
+  EXPECT_EQ(panel.changes, (std::vector<int>{3, 10, kNoteStateIndex}));
   core.editor->idle();
-  EXPECT_EQ(panel.changes, (std::vector<int>{3, 10, 12}));
+  EXPECT_EQ(panel.changes, (std::vector<int>{3, 10, kNoteStateIndex}));
 }
 
 TEST_F(EditorNotices, FullRefreshWinsOverSingleNotices) {

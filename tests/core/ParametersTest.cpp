@@ -60,7 +60,9 @@ TEST(ParameterNames, TableAndEmptyOutside) {
   EXPECT_STREQ(parameterName(8), "Sustain Off on Preset Change");
   EXPECT_STREQ(parameterName(10), "Voice Buffer");
   EXPECT_STREQ(parameterName(11), "Re-strike");
-  EXPECT_STREQ(parameterName(12), "empty");
+  EXPECT_STREQ(parameterName(12), "Channel Pedals");
+  EXPECT_STREQ(parameterName(14), "Sostenuto CC");
+  EXPECT_STREQ(parameterName(15), "empty");
   EXPECT_STREQ(parameterName(-1), "empty");
 }
 

@@ -22,7 +22,10 @@ TEST(PresetRecord, FieldOffsetsMatchTheChunkLayout) {
   EXPECT_EQ(offsetof(PresetRecord, sustainOffOnPresetChange), 67u);
   EXPECT_EQ(offsetof(PresetRecord, pianoDisplay), 68u);
   EXPECT_EQ(offsetof(PresetRecord, restrike), 69u);
-  EXPECT_EQ(offsetof(PresetRecord, reserved1), 70u);
+  EXPECT_EQ(offsetof(PresetRecord, channelPedals), 70u);
+  EXPECT_EQ(offsetof(PresetRecord, sostenuto), 71u);
+  EXPECT_EQ(offsetof(PresetRecord, sostenutoController), 72u);
+  EXPECT_EQ(offsetof(PresetRecord, reserved1), 73u);
 }
 
 TEST(PresetRecord, DefaultsAndThreeDigitNames) {
@@ -40,6 +43,18 @@ TEST(PresetRecord, DefaultsAndThreeDigitNames) {
   EXPECT_EQ(p.sustainOffOnPresetChange, 1);
   EXPECT_EQ(p.pianoDisplay, 1);
   EXPECT_EQ(p.disable | p.invertPedal | p.midiPanic | p.stealNotes | p.midiThrough | p.presets | p.restrike, 0);
+  // The pedal options are off, and the sostenuto controller is 66, in bytes
+  // that records saved before them hold as 0.
+  EXPECT_EQ(p.channelPedals | p.sostenuto | p.sostenutoController, 0);
+  EXPECT_EQ(sostenutoControllerOf(p.sostenutoController), 66);
+}
+
+TEST(PresetRecord, TheSostenutoControllerByteStandsForEveryNumberOnce) {
+  for (int number = 0; number < 128; ++number)
+    EXPECT_EQ(sostenutoControllerOf(storedSostenutoController(number)), number) << number;
+  EXPECT_EQ(sostenutoControllerOf(storedSostenutoController(-5)), 0);
+  EXPECT_EQ(sostenutoControllerOf(storedSostenutoController(300)), 127);
+  EXPECT_EQ(sostenutoControllerOf(0xFF), sostenutoControllerOf(0x7F));  // a hostile byte still names a controller
 }
 
 TEST(PresetRecord, StoreAndLoadCopyEveryByte) {

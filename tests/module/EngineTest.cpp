@@ -5,43 +5,9 @@
 
 #include <utility>
 
-#include "tests/support/ParameterIndex.h"
-#include "tests/support/TestHost.h"
+#include "tests/module/EngineCases.h"
 
 namespace {
-
-constexpr float kOn = 1.0f;
-constexpr float kOff = 0.0f;
-
-struct Block {
-  std::vector<Midi> in;
-  std::vector<Midi> out;
-  std::vector<std::pair<int, float>> before = {};  // parameters set just before the block
-  int frames = 64;
-};
-
-struct EngineCase {
-  const char* name;
-  std::vector<std::pair<int, float>> settings;
-  std::vector<Block> blocks;
-};
-
-const Midi kPedalDown{0xB0, 64, 127};
-const Midi kPedalUp{0xB0, 64, 0};
-
-std::vector<Midi> panicEvents(int deltaFrames = 0) {
-  std::vector<Midi> events;
-  for (int c = 0; c < 16; ++c) {
-    events.push_back({0xB0 + c, 123, 0, deltaFrames});
-    events.push_back({0xE0 + c, 0, 64, deltaFrames});
-  }
-  return events;
-}
-
-std::vector<Midi> join(std::vector<Midi> a, const std::vector<Midi>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 const EngineCase kCases[] = {
     {"pedal cycle: the note-off waits for the pedal and leaves with the pedal-up",
@@ -150,21 +116,7 @@ const EngineCase kCases[] = {
      {{{{0xB0, 123, 127}, {0x90, 60, 100}, {0x80, 60, 0}}, {{0x90, 60, 100}}}, {{{0xB0, 123, 0}}, {{0x80, 60, 0}}}}},
 };
 
-TEST(Engine, BlockByBlock) {
-  TestModule module;
-  for (const EngineCase& c : kCases) {
-    TestHost host(module);
-    host.setParameter(Through, kOn);
-    for (const auto& [index, value] : c.settings) host.setParameter(index, value);
-    int blockNumber = 0;
-    for (const Block& block : c.blocks) {
-      for (const auto& [index, value] : block.before) host.setParameter(index, value);
-      const std::vector<Midi> out = host.run(block.in, block.frames);
-      EXPECT_EQ(out, block.out) << c.name << ", block " << blockNumber << "\n got: " << describe(out);
-      ++blockNumber;
-    }
-  }
-}
+TEST(Engine, BlockByBlock) { expectEngineCases(kCases); }
 
 // A key struck again while its note sounds: what goes out with "Re-strike"
 // off (the repeat is swallowed) and on (the note ends and sounds again).

@@ -35,7 +35,7 @@ TEST(Entry, EffectRecordAsHostsReadIt) {
   const AEffect* e = host.effect;
   EXPECT_EQ(e->magic, fourCharCode('V', 's', 't', 'P'));
   EXPECT_EQ(e->numPrograms, 128);
-  EXPECT_EQ(e->numParams, 12);
+  EXPECT_EQ(e->numParams, 15);
   EXPECT_EQ(e->numInputs, 2);
   EXPECT_EQ(e->numOutputs, 2);
   EXPECT_EQ(e->uniqueID, fourCharCode('O', 'V', 'L', 'T'));

@@ -32,6 +32,9 @@ TEST(OlderBank, LoadsByteForByte) {
   for (int preset = 0; preset < 128; ++preset) {
     host.dispatch(effSetProgram, 0, preset);
     EXPECT_FLOAT_EQ(host.getParameter(11), 0.0f) << "\"Re-strike\" in preset " << preset + 1;
+    EXPECT_EQ(host.parameterDisplay(12), "Off") << "\"Channel Pedals\" in preset " << preset + 1;
+    EXPECT_EQ(host.parameterDisplay(13), "Off") << "\"Sostenuto\" in preset " << preset + 1;
+    EXPECT_EQ(host.parameterDisplay(14), "66") << "\"Sostenuto CC\" in preset " << preset + 1;
   }
 }
 

@@ -1,4 +1,4 @@
-// The twelve parameters through the effect record: storage, read-back,
+// The fifteen parameters through the effect record: storage, read-back,
 // display texts and names.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,19 @@ TEST(Parameters, StoreReadBackAndDisplay) {
       {11, 1e-11f, 0.0f, "Off"},
       {11, -1.0f, 0.0f, "Off"},
       {11, nan, 0.0f, "Off"},
+      {12, 1.0f, 1.0f, "On"},
+      {12, 0.0f, 0.0f, "Off"},
+      {13, 1.0f, 1.0f, "On"},
+      {13, 1e-11f, 0.0f, "Off"},
+      // The sostenuto controller rounds as the CC number does, but is kept
+      // in 0-127: it lives in one byte of the preset.
+      {14, 0.5f, 64 * 0.007874016f, "64"},
+      {14, 67 * 0.007874016f, 67 * 0.007874016f, "67"},
+      {14, 0.0f, 0.0f, "0"},
+      {14, 1.0f, 127 * 0.007874016f, "127"},
+      {14, 2.0f, 127 * 0.007874016f, "127"},
+      {14, -1.0f, 0.0f, "0"},
+      {14, nan, 0.0f, "0"},
   };
   TestModule module;
   for (const ParameterCase& c : cases) {
@@ -65,10 +78,10 @@ TEST(Parameters, StoreReadBackAndDisplay) {
 TEST(Parameters, FreshDefaults) {
   TestModule module;
   TestHost host(module);
-  const float expected[12] = {64 * 0.007874016f, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0};
-  const char* displays[12] = {"64",  "Off", "Enabled", "Normal",   "Off", "Off",
-                              "Off", "Off", "On",      "Disabled", "128", "Off"};
-  for (int i = 0; i < 12; ++i) {
+  const float expected[15] = {64 * 0.007874016f, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 66 * 0.007874016f};
+  const char* displays[15] = {"64",  "Off", "Enabled", "Normal", "Off", "Off", "Off", "Off",
+                              "On",  "Disabled", "128", "Off", "Off", "Off", "66"};
+  for (int i = 0; i < 15; ++i) {
     EXPECT_FLOAT_EQ(host.getParameter(i), expected[i]) << i;
     EXPECT_EQ(host.parameterDisplay(i), displays[i]) << i;
   }
@@ -77,23 +90,24 @@ TEST(Parameters, FreshDefaults) {
 TEST(Parameters, NamesLabelsAndIndexesOutsideTheTable) {
   TestModule module;
   TestHost host(module);
-  const char* names[12] = {"CC Number",    "Sustain",      "Disable",
+  const char* names[15] = {"CC Number",    "Sustain",      "Disable",
                            "Invert Pedal", "Midi Panic",   "Steal Notes",
                            "Midi Through", "Presets",      "Sustain Off on Preset Change",
-                           "Pianodisplay", "Voice Buffer", "Re-strike"};
-  for (int i = 0; i < 12; ++i) {
+                           "Pianodisplay", "Voice Buffer", "Re-strike",
+                           "Channel Pedals", "Sostenuto", "Sostenuto CC"};
+  for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(host.parameterName(i), names[i]);
     char label[64] = "x";
     host.dispatch(effGetParamLabel, i, 0, label);
     EXPECT_STREQ(label, "");
   }
-  for (int index : {12, -1, 1000}) {
+  for (int index : {15, -1, 1000}) {
     EXPECT_FLOAT_EQ(host.getParameter(index), -1.0f);
     EXPECT_EQ(host.parameterName(index), "empty");
     EXPECT_EQ(host.parameterDisplay(index), "");
     host.setParameter(index, 1.0f);
   }
-  for (int i = 0; i < 12; ++i) EXPECT_NE(host.getParameter(i), -1.0f);
+  for (int i = 0; i < 15; ++i) EXPECT_NE(host.getParameter(i), -1.0f);
 }
 
 TEST(Parameters, PerPresetAndAllPresetScopes) {
@@ -104,7 +118,13 @@ TEST(Parameters, PerPresetAndAllPresetScopes) {
   host.setParameter(7, 1.0f);    // "Presets": every preset
   host.setParameter(10, 0.25f);  // "Voice Buffer": this preset only
   host.setParameter(11, 1.0f);   // "Re-strike": this preset only
+  host.setParameter(12, 1.0f);   // the pedal options: this preset only
+  host.setParameter(13, 1.0f);
+  host.setParameter(14, 67 * 0.007874016f);
   host.dispatch(effSetProgram, 0, 9);
+  EXPECT_FLOAT_EQ(host.getParameter(12), 0.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(13), 0.0f);
+  EXPECT_EQ(host.parameterDisplay(14), "66");
   EXPECT_FLOAT_EQ(host.getParameter(3), 0.0f);
   EXPECT_FLOAT_EQ(host.getParameter(7), 1.0f);
   EXPECT_FLOAT_EQ(host.getParameter(10), 1.0f);
@@ -113,6 +133,14 @@ TEST(Parameters, PerPresetAndAllPresetScopes) {
   EXPECT_FLOAT_EQ(host.getParameter(3), 1.0f);
   EXPECT_FLOAT_EQ(host.getParameter(10), 0.25f);
   EXPECT_FLOAT_EQ(host.getParameter(11), 1.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(12), 1.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(13), 1.0f);
+  EXPECT_EQ(host.parameterDisplay(14), "67");
+  // Stored in the record's bytes 70-72, the controller as its distance above 66.
+  const std::vector<uint8_t> record = host.getChunk(true);
+  EXPECT_EQ(record[70], 1);
+  EXPECT_EQ(record[71], 1);
+  EXPECT_EQ(record[72], 1);
 }
 
 TEST(Parameters, MidiThroughWritesAllPresetsOnlyWhenTheCurrentOneDiffers) {

@@ -1,13 +1,14 @@
 // Seeded random dense streams through the effect record, block by block,
 // against the plain model of the engine: all 16 channels, the pedal on two
-// controllers, other controllers, pitch bend, pressure, program changes,
+// controllers, the sostenuto pedal (shared or by channel, on its own
+// controller or on the sustain pedal's), other controllers, pitch bend, pressure, program changes,
 // All Notes Off, SysEx mixed in, blocks of 16 to 8192 frames carrying 0 to
 // a little over 4096 events, and the host switching sustain off, setting
 // the panic and changing presets between blocks.
 //
 // Each block's output must equal the model's, be in time order, never end a
-// note that is not sounding nor start one that is; after a last pedal-up and
-// All Notes Off on every channel nothing may be left sounding, whether the
+// note that is not sounding nor start one that is; after a last pedal-up of
+// both pedals and All Notes Off on every channel nothing may be left sounding, whether the
 // host keeps the plug-in's order or sorts each block by offset.
 //
 // A failure names its seed; VELTANE_STRESS_SEED=N runs that seed alone.
@@ -71,7 +72,7 @@ class DenseStream {
   int pick(int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); }
   bool chance(int percent) { return pick(100) < percent; }
 
-  Block next(const int pedalControllers[2]) {
+  Block next(const int pedalControllers[3]) {
     static const int kFrames[] = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192};
     Block block{kFrames[pick(10)], {}, {}};
     const int size = pick(100);
@@ -91,7 +92,7 @@ class DenseStream {
   }
 
  private:
-  VstMidiEvent event(int time, const int pedalControllers[2]) {
+  VstMidiEvent event(int time, const int pedalControllers[3]) {
     const int channel = chance(60) ? pick(2) : pick(16);
     const int roll = pick(100);
     if (roll < 34) {
@@ -113,7 +114,7 @@ class DenseStream {
       return chance(20) ? ReferenceEngine::made(0x90 + key.first, key.second, 0, time)
                         : ReferenceEngine::made(0x80 + key.first, key.second, pick(128), time);
     }
-    if (roll < 78) return ReferenceEngine::made(0xB0 + channel, pedalControllers[pick(2)], pick(128), time);
+    if (roll < 78) return ReferenceEngine::made(0xB0 + channel, pedalControllers[pick(3)], pick(128), time);
     static const int kOtherControllers[] = {1, 7, 10, 74};
     if (roll < 85) return ReferenceEngine::made(0xB0 + channel, kOtherControllers[pick(4)], pick(128), time);
     if (roll < 91) return ReferenceEngine::made(0xE0 + channel, pick(128), pick(128), time);
@@ -135,7 +136,8 @@ std::string describe(const VstMidiEvent& e) {
 }
 
 // Sets the module and the model up alike: four presets that differ in the
-// pedal's controller, the voice buffer and the flags, and the global flags.
+// pedal's controller, the voice buffer, the pedal options and the flags, and
+// the global flags.
 void configure(TestHost& host, ReferenceEngine& model, std::mt19937& random) {
   const bool presetsOn = random() % 2, throughOn = random() % 10 < 7, sustainOffOnChange = random() % 2;
   const int voiceChoices[] = {128, 16, 4, 2, 1};
@@ -147,6 +149,10 @@ void configure(TestHost& host, ReferenceEngine& model, std::mt19937& random) {
     preset.invert = random() % 5 == 0;
     preset.disable = random() % 10 == 0;
     preset.restrike = random() % 2;
+    preset.channelPedals = random() % 2;
+    preset.sostenuto = random() % 3 != 0;
+    // Now and then on the sustain pedal's controller, which wins it.
+    preset.sostenutoCc = random() % 8 == 0 ? preset.cc : 66;
     host.dispatch(effSetProgram, 0, p);
     host.setParameter(CcNumber, static_cast<float>(preset.cc) * kCcStep);
     host.setParameter(10, static_cast<float>(preset.voices) * kVoiceStep);
@@ -154,6 +160,9 @@ void configure(TestHost& host, ReferenceEngine& model, std::mt19937& random) {
     host.setParameter(Invert, preset.invert ? 1.0f : 0.0f);
     host.setParameter(Disable, preset.disable ? 1.0f : 0.0f);
     host.setParameter(Restrike, preset.restrike ? 1.0f : 0.0f);
+    host.setParameter(ChannelPedals, preset.channelPedals ? 1.0f : 0.0f);
+    host.setParameter(Sostenuto, preset.sostenuto ? 1.0f : 0.0f);
+    host.setParameter(SostenutoCc, static_cast<float>(preset.sostenutoCc) * kCcStep);
   }
   host.setParameter(Through, throughOn ? 1.0f : 0.0f);
   host.setParameter(Presets, presetsOn ? 1.0f : 0.0f);
@@ -202,7 +211,7 @@ std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals&
   configure(host, model, setup);
   DenseStream stream(seed);
   SoundingNotes inOrder, sortedByHost;
-  const int pedalControllers[2] = {64, 11};
+  const int pedalControllers[3] = {64, 11, 66};
 
   auto check = [&](const std::vector<VstMidiEvent>& out, const std::vector<VstMidiEvent>& expected,
                    int index) -> std::string {
@@ -247,9 +256,14 @@ std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals&
     if (std::string fault = check(out, model.process(block.midi), b); !fault.empty()) return fault;
   }
 
-  // The end: the pedal up as the current preset reads it, All Notes Off everywhere.
+  // The end: both pedals up on every channel as the current preset reads
+  // them, then All Notes Off everywhere.
   const ReferencePreset& last = model.presets[static_cast<size_t>(model.current)];
-  Block end{64, {ReferenceEngine::made(0xB0, last.cc, last.invert ? 127 : 0, 0)}, {}};
+  Block end{64, {}, {}};
+  for (int c = 0; c < 16; ++c) {
+    end.midi.push_back(ReferenceEngine::made(0xB0 + c, last.cc, last.invert ? 127 : 0, 0));
+    end.midi.push_back(ReferenceEngine::made(0xB0 + c, last.sostenutoCc, 0, 0));
+  }
   for (int c = 0; c < 16; ++c) end.midi.push_back(ReferenceEngine::made(0xB0 + c, 123, 0, 1));
   if (std::string fault = check(deliverAndProcess(host, end), model.process(end.midi), blocks); !fault.empty())
     return fault;

@@ -14,5 +14,8 @@ enum Param {
   SustainOffOnChange,
   Piano,
   Voices,
-  Restrike
+  Restrike,
+  ChannelPedals,
+  Sostenuto,
+  SostenutoCc
 };

@@ -1,5 +1,6 @@
 // The note tables written the plain way, one linear scan after another, as a
-// model to hold the indexed implementation against.
+// model to hold the indexed implementation against. The sostenuto pedal's
+// latch is kept by channel and key.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,8 @@ class ReferenceNoteTables {
   NoteSlot sustained[128];
   int soundingCount = 0;
   int sustainedCount = 0;
+  bool latched[16][128] = {};
+  bool latchReleased[16][128] = {};
   std::vector<VstMidiEvent> output;
 
   void noteOn(const VstMidiEvent& e, bool steal, int limit, bool restrike = false) {
@@ -37,6 +40,7 @@ class ReferenceNoteTables {
         sustained[held] = NoteSlot::freeSlot();
         --sustainedCount;
       }
+      latchReleased[ch][n] = false;  // the key is down again
     }
     if (limit < 1) limit = 1;
     if (limit > 128) limit = 128;
@@ -83,6 +87,10 @@ class ReferenceNoteTables {
 
   void noteOff(const VstMidiEvent& e, bool sustain) {
     const int ch = e.midiData[0] & 15, n = e.midiData[1] & 127, v = e.midiData[2] & 127;
+    if (find(sounding, ch, n) >= 0 && latched[ch][n]) {
+      latchReleased[ch][n] = true;
+      return;
+    }
     if (sustain) {
       if (find(sounding, ch, n) < 0 || find(sustained, ch, n) >= 0) return;
       for (NoteSlot& s : sustained) {
@@ -109,16 +117,12 @@ class ReferenceNoteTables {
     }
   }
 
-  void releaseSustainedNotes(int deltaFrames = 0) {
+  // channel -1: every channel's.
+  void releaseSustainedNotes(int deltaFrames = 0, int channel = -1) {
     for (NoteSlot& held : sustained) {
+      if (channel >= 0 && held.channel != channel) continue;
       if (held.channel != -1 && held.note != -1) {
-        VstMidiEvent off{};
-        off.type = kVstMidiType;
-        off.byteSize = 24;
-        off.midiData[0] = static_cast<unsigned char>(0x80 + held.channel);
-        off.midiData[1] = static_cast<unsigned char>(held.note);
-        off.deltaFrames = deltaFrames;
-        output.push_back(off);
+        output.push_back(releaseOff(held.channel, held.note, deltaFrames));
         for (NoteSlot& s : sounding) {
           if (s.channel == held.channel && s.note == held.note) {
             s = NoteSlot::freeSlot();
@@ -131,11 +135,58 @@ class ReferenceNoteTables {
     }
   }
 
+  // The sostenuto pedal down on these channels: their sounding notes with
+  // the key down (no withheld note-off) are latched.
+  void latch(const bool channels[16]) {
+    for (const NoteSlot& s : sounding) {
+      if (s.order != -1 && channels[s.channel] && find(sustained, s.channel, s.note) < 0)
+        latched[s.channel][s.note] = true;
+    }
+  }
+
+  // The sostenuto pedal up on these channels: latched notes whose key is up
+  // end, or pass into the sustain's hold where their channel's sustain is down.
+  void unlatch(const bool channels[16], const bool sustainDown[16], int deltaFrames) {
+    for (NoteSlot& s : sounding) {
+      if (s.order == -1 || !channels[s.channel] || !latched[s.channel][s.note]) continue;
+      latched[s.channel][s.note] = false;
+      if (!latchReleased[s.channel][s.note]) continue;
+      latchReleased[s.channel][s.note] = false;
+      if (sustainDown[s.channel]) {
+        if (find(sustained, s.channel, s.note) >= 0) continue;
+        for (NoteSlot& held : sustained) {
+          if (held.channel == -1) {
+            held = {s.channel, s.note, 0, -1};
+            ++sustainedCount;
+            break;
+          }
+        }
+        continue;
+      }
+      output.push_back(releaseOff(s.channel, s.note, deltaFrames));
+      s = NoteSlot::freeSlot();
+      --soundingCount;
+    }
+  }
+
+  // Whatever ends a note ends its latch.
+  void endLatch(int ch, int n) { latched[ch][n] = latchReleased[ch][n] = false; }
+
  private:
   static int find(const NoteSlot* table, int ch, int n) {
     for (int i = 0; i < 128; ++i)
       if (table[i].channel == ch && table[i].note == n) return i;
     return -1;
+  }
+
+  static VstMidiEvent releaseOff(int ch, int n, int deltaFrames) {
+    VstMidiEvent off{};
+    off.type = kVstMidiType;
+    off.byteSize = 24;
+    off.midiData[0] = static_cast<unsigned char>(0x80 + ch);
+    off.midiData[1] = static_cast<unsigned char>(n);
+    off.deltaFrames = deltaFrames;
+    return off;
   }
 
   static VstMidiEvent derived(const VstMidiEvent& e, int status, int d1, int d2) {
@@ -162,6 +213,7 @@ class ReferenceNoteTables {
   void giveWay(const VstMidiEvent& e, int slot) {
     const NoteSlot gone = sounding[slot];
     output.push_back(derived(e, 0x80 + gone.channel, gone.note, 0));
+    endLatch(gone.channel, gone.note);
     const int held = find(sustained, gone.channel, gone.note);
     if (held >= 0) {
       sustained[held] = NoteSlot::freeSlot();
