@@ -37,8 +37,10 @@ void VSTPlugin::suspend() {
 void VSTPlugin::resume() {
   learnArmed.store(false, std::memory_order_relaxed);
   editorMuted.store(false, std::memory_order_relaxed);
-  // The first processing call after resuming releases whatever is still held.
+  // The first processing call after resuming releases whatever is still
+  // held, by either pedal.
   releasePending.store(true, std::memory_order_relaxed);
+  liftSostenutoPending.store(true, std::memory_order_relaxed);
   wantEvents(1);
 }
 

@@ -119,6 +119,7 @@ class VSTPlugin : public AudioEffectX {
   std::atomic<bool> learnArmed{false};         // the next controller message sets the CC number
   std::atomic<bool> learnedUnreported{false};  // learn set the CC number; the host has not heard yet
   std::atomic<bool> releasePending{false};     // release the held notes at the end of the next processing call
+  std::atomic<bool> liftSostenutoPending{false};  // lift the sostenuto pedals at the end of the next call
   std::atomic<bool> editorMuted{true};         // the core sends the editor no notices
   std::atomic<int> pianoShown{0};              // the editor's layout, 0 narrow or 1 wide
 

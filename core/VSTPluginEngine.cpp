@@ -228,8 +228,11 @@ void VSTPlugin::endOfBlock() {
   }
   // A sostenuto pedal that the preset no longer has (switched off, disabled,
   // given the sustain pedal's number, or another preset) lets go of its
-  // notes, which would otherwise wait for a pedal-up that no longer counts.
-  if (sostenutoChannels != 0 && sostenutoController() < 0) releaseSostenuto();
+  // notes, which would otherwise wait for a pedal-up that no longer counts;
+  // so does one that was down when the host suspended the plug-in.
+  const bool resumed = liftSostenutoPending.load(std::memory_order_relaxed) &&
+                       liftSostenutoPending.exchange(false, std::memory_order_relaxed);
+  if (sostenutoChannels != 0 && (resumed || sostenutoController() < 0)) releaseSostenuto();
   if (presetFlag(&PresetRecord::midiPanic)) {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);

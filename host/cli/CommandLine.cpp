@@ -123,6 +123,8 @@ const Option kOptions[] = {
      }},
     {"--json", nullptr, false, kRender, "",
      [](HostOptions& o, const std::string&, const std::string&) { o.json = true; }},
+    {"--plugin-defaults", nullptr, false, kRender, "",
+     [](HostOptions& o, const std::string&, const std::string&) { o.pluginDefaults = true; }},
 };
 
 const Option* findOption(const std::string& name) {
@@ -289,6 +291,8 @@ render: veltane-host render [options] IN... -o OUT
                         then one with the totals, instead of the summaries
   --quiet               print no summaries and no progress bar (warnings
                         and errors still show)
+  --plugin-defaults     start from the plug-in's own defaults instead of the
+                        render's (see Settings below)
   --module, --set, --preset, --load-bank, --load-program, --block-size and
   --sample-rate apply to each file, which gets a fresh instance of the
   plug-in set up the same way; --list-params lists the parameters so set up.
@@ -303,13 +307,20 @@ render: veltane-host render [options] IN... -o OUT
   End of file: a pedal still down when the file ends is released at the
   file's last tick (its End of Track), so no note hangs for want of a
   pedal-up. Notes the file itself never ends stay that way, and are counted.
+  Settings: a render starts from its own defaults, in every preset: "Midi
+  Through", "Channel Pedals", "Sostenuto" and "Re-strike" on, "Voice
+  Buffer" 128, "Steal Notes" off. A file without pedals then comes out with
+  the same notes and the same other messages (only the note-offs of re-struck
+  repeats move); the pedals of each channel hold that channel's notes.
+  --plugin-defaults starts from the plug-in's own defaults instead (Midi
+  Through off: only notes come out). --load-bank, --preset, --load-program
+  and --set apply after either. The summaries say which settings were used.
   Output: the input's format, division and tracks. Tempo, time signature and
   every other meta or system exclusive event stay in their tracks at their
   ticks. Each message the plug-in sends goes to the track of the message
-  that made it; a note-off goes to its note's track. The plug-in's default
-  presets have Midi Through off, so only notes come out; add
-  --set "Midi Through=on" to keep controllers, program changes and the rest.
-  Summary, one line per file, of what the host saw go in and come out:
+  that made it; a note-off goes to its note's track.
+  Summary: first the settings each file starts from (every parameter as
+  name=display), then one line per file of what the host saw go in and come out:
   notes in and out (note-ons); pedal presses; note-offs withheld (they came
   while the pedal was down, and their note sounded on); repeats swallowed
   (note-ons for a note already sounding that sent nothing); re-strikes

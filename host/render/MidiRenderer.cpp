@@ -35,11 +35,19 @@ void MidiRenderer::call(int64_t tick, std::span<const TimedMessage> messages) {
   RenderCounter::Settings settings;
   settings.pedalController = pedal_.disabled() ? -1 : controller;
   settings.pedalInverted = pedal_.inverted();
+  settings.channelPedals = pedal_.perChannel();
+  settings.sostenutoController = pedal_.sostenutoController();
   settings.restrike = voices_.restrike();
   settings.stealNotes = voices_.stealNotes();
   counter_.pedalIs(pedal_.sustaining());
+  const int sostenuto = pedal_.sostenutoController();
   for (const TimedMessage& message : messages) {
-    if ((message.status() & 0xF0) == 0xB0 && message.bytes[1] == controller) pedalChannel_ = message.channel();
+    if ((message.status() & 0xF0) != 0xB0) continue;
+    if (message.bytes[1] == controller) pedalChannel_ = message.channel();
+    if (message.bytes[1] == sostenuto) {
+      const uint32_t bit = 1u << message.channel();
+      sostenutoDown_ = message.bytes[2] >= 64 ? sostenutoDown_ | bit : sostenutoDown_ & ~bit;
+    }
   }
 
   plugin_.processBlock(list_.events(), plugin_.blockSize());
@@ -63,16 +71,27 @@ void MidiRenderer::call(int64_t tick, std::span<const TimedMessage> messages) {
 }
 
 bool MidiRenderer::releaseAtEnd(int64_t tick) {
-  if (!pedal_.sustaining()) return false;
-  if (const int controller = pedal_.controller(); controller >= 0 && !pedal_.disabled()) {
-    TimedMessage up;
-    up.tick = tick;
-    up.bytes[0] = static_cast<unsigned char>(0xB0 | pedalChannel_);
-    up.bytes[1] = static_cast<unsigned char>(controller);
-    up.bytes[2] = static_cast<unsigned char>(PedalParameters::upValue(pedal_.inverted()));
-    up.length = 3;
-    call(tick, std::span<const TimedMessage>(&up, 1));
+  const bool sustaining = pedal_.sustaining();
+  const int sostenuto = pedal_.sostenutoController();
+  const bool sostenutoDown = sostenuto >= 0 && sostenutoDown_ != 0;
+  if (!sustaining && !sostenutoDown) return false;
+  std::vector<TimedMessage> ups;
+  auto up = [&](int channel, int controller, int value) {
+    TimedMessage message;
+    message.tick = tick;
+    message.bytes[0] = static_cast<unsigned char>(0xB0 | channel);
+    message.bytes[1] = static_cast<unsigned char>(controller);
+    message.bytes[2] = static_cast<unsigned char>(value);
+    message.length = 3;
+    ups.push_back(message);
+  };
+  if (const int controller = pedal_.controller(); sustaining && controller >= 0 && !pedal_.disabled())
+    up(pedalChannel_, controller, PedalParameters::upValue(pedal_.inverted()));
+  if (sostenutoDown) {
+    for (int channel = 0; channel < 16; ++channel)
+      if ((sostenutoDown_ >> channel) & 1) up(channel, sostenuto, 0);
   }
+  if (!ups.empty()) call(tick, ups);
   if (pedal_.sustaining()) {
     plugin_.restart();
     call(tick, {});
@@ -86,6 +105,7 @@ RenderResult MidiRenderer::render(const MidiFile& input, const std::function<voi
   counter_ = RenderCounter();
   output_.clear();
   pedalChannel_ = 0;
+  sostenutoDown_ = 0;
   size_t next = 0;
   while (next < timeline.size()) {
     const int64_t tick = timeline[next].tick;

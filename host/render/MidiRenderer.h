@@ -9,10 +9,11 @@
 //
 // At the end of the file (its latest End of Track), a plug-in whose "Sustain"
 // parameter is still on gets the pedal-up value of its pedal controller (see
-// PedalParameters), sent on the channel of the last pedal message; if that is
-// not possible (no controller in 0-127, "Disable" on) or does not release, the
-// plug-in is suspended and resumed and given one more call, which makes it
-// release what it holds. Notes that the file itself never ends stay as they
+// PedalParameters), sent on the channel of the last pedal message, and a
+// sostenuto pedal that the file left down on a channel gets its pedal-up
+// there, all in one call; if the sustain's is not possible (no controller in
+// 0-127, "Disable" on) or does not release, the plug-in is suspended and
+// resumed and given one more call, which makes it release what it holds. Notes that the file itself never ends stay as they
 // are, and are counted.
 #pragma once
 
@@ -70,4 +71,5 @@ class MidiRenderer {
   RenderCounter counter_;
   std::vector<TimedMessage> output_;
   int pedalChannel_ = 0;  // of the last pedal message, for the pedal-up at the end
+  uint32_t sostenutoDown_ = 0;  // channels (bit c for channel c) whose last sostenuto message put it down
 };

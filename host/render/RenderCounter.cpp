@@ -26,13 +26,9 @@ void RenderCounter::observe(std::span<const TimedMessage> input, std::span<const
     } else if (message.isNoteOff()) {
       noteOff(message.key(), walk);
     } else if ((message.status() & 0xF0) == 0xB0 && message.bytes[1] == settings.pedalController) {
-      if (PedalParameters::isDown(message.bytes[2], settings.pedalInverted)) {
-        if (!pedalDown_) ++counts_.pedalPresses;
-        pedalDown_ = true;
-      } else {
-        pedalDown_ = false;
-        releaseHeld(walk);
-      }
+      pedal(message.channel(), PedalParameters::isDown(message.bytes[2], settings.pedalInverted), walk, settings);
+    } else if ((message.status() & 0xF0) == 0xB0 && message.bytes[1] == settings.sostenutoController) {
+      sostenuto(message.channel(), message.bytes[2] >= 64, walk, settings);
     } else {
       if ((message.status() & 0xF0) == 0xB0 && (message.bytes[1] == kAllNotesOff || message.bytes[1] == kAllSoundOff)) {
         endChannel(message.channel(), walk);
@@ -44,12 +40,66 @@ void RenderCounter::observe(std::span<const TimedMessage> input, std::span<const
   while (walk.peek()) take(walk);
 }
 
+namespace {
+
+// The channels a pedal message on channel acts on.
+uint32_t channelsOf(int channel, const RenderCounter::Settings& settings) {
+  return settings.channelPedals ? 1u << channel : kAllChannels;
+}
+
+bool inChannels(uint32_t channels, int key) { return (channels >> (key / 128)) & 1; }
+
+}  // namespace
+
+void RenderCounter::pedalIs(bool down) {
+  if (!down) pedalDown_ = 0;
+  if (down && pedalDown_ == 0) pedalDown_ = kAllChannels;
+}
+
+void RenderCounter::pedal(int channel, bool down, Walk& walk, const Settings& settings) {
+  const uint32_t channels = channelsOf(channel, settings);
+  if (down) {
+    if ((pedalDown_ & channels) != channels) ++counts_.pedalPresses;
+    pedalDown_ |= channels;
+    return;
+  }
+  pedalDown_ &= ~channels;
+  releaseHeld(channels, walk);
+}
+
+void RenderCounter::sostenuto(int channel, bool down, Walk& walk, const Settings& settings) {
+  const uint32_t channels = channelsOf(channel, settings);
+  if (down) {
+    const uint32_t pressed = channels & ~sostenutoDown_;
+    sostenutoDown_ |= pressed;
+    for (int key = 0; key < kKeys; ++key) {
+      if (inChannels(pressed, key) && soundingOut_[key] && !held_[key]) latched_[key] = true;
+    }
+    return;
+  }
+  const uint32_t lifted = channels & sostenutoDown_;
+  sostenutoDown_ &= ~lifted;
+  uint32_t ending = 0;  // channels with latched notes that end now
+  for (int key = 0; key < kKeys; ++key) {
+    if (!inChannels(lifted, key) || !latched_[key]) continue;
+    latched_[key] = false;
+    if (!latchReleased_[key]) continue;
+    latchReleased_[key] = false;
+    if (!held_[key]) ++heldCount_;
+    held_[key] = true;  // held by the sustain pedal if it is down, else ending now
+    if (!inChannels(pedalDown_, key)) ending |= 1u << (key / 128);
+  }
+  if (ending) releaseHeld(ending & ~pedalDown_, walk);
+}
+
 void RenderCounter::noteOn(int key, Walk& walk, const Settings& settings) {
   ++counts_.notesIn;
   if (soundingOut_[key]) {
     if (settings.restrike && nextIsNoteOff(walk, key) && nextIsNoteOn(walk, key, 1)) {
+      const bool wasLatched = latched_[key];
       take(walk);
       take(walk);
+      latched_[key] = wasLatched;  // struck again, it stays latched, with its key down
       ++counts_.restrikes;
     } else {
       ++counts_.repeatsSwallowed;
@@ -74,7 +124,12 @@ void RenderCounter::noteOn(int key, Walk& walk, const Settings& settings) {
 
 void RenderCounter::noteOff(int key, Walk& walk) {
   if (!soundingOut_[key]) return;  // never sounded, or ended already: the plug-in sends nothing
-  if (pedalDown_) {
+  if (latched_[key]) {
+    ++counts_.noteOffsWithheld;
+    latchReleased_[key] = true;
+    return;
+  }
+  if (inChannels(pedalDown_, key)) {
     ++counts_.noteOffsWithheld;
     if (!held_[key]) {
       held_[key] = true;
@@ -85,16 +140,18 @@ void RenderCounter::noteOff(int key, Walk& walk) {
   if (nextIsNoteOff(walk, key)) take(walk);
 }
 
-void RenderCounter::releaseHeld(Walk& walk) {
+void RenderCounter::releaseHeld(uint32_t channels, Walk& walk) {
   while (heldCount_ > 0) {
     const TimedMessage* next = walk.peek();
-    if (!next || !next->isNoteOff() || !held_[next->key()]) break;
+    if (!next || !next->isNoteOff() || !held_[next->key()] || !inChannels(channels, next->key())) break;
     take(walk);
   }
-  // The plug-in lets go of every hold, whatever it sent.
-  if (heldCount_ > 0) {
-    held_.fill(false);
-    heldCount_ = 0;
+  // The plug-in lets go of every hold of those channels, whatever it sent.
+  for (int key = 0; key < kKeys && heldCount_ > 0; ++key) {
+    if (held_[key] && inChannels(channels, key)) {
+      held_[key] = false;
+      --heldCount_;
+    }
   }
 }
 
@@ -126,6 +183,7 @@ void RenderCounter::take(Walk& walk) {
       soundingOut_[key] = false;
       --sounding_;
     }
+    latched_[key] = latchReleased_[key] = false;
     if (held_[key]) {
       held_[key] = false;
       --heldCount_;

@@ -17,8 +17,13 @@
 //   - a note-on for a sounding note: nothing (a repeat swallowed), or with
 //     "Re-strike" on, its note-off and its note-on (a re-strike);
 //   - a note-off for a sounding note: its note-off, or nothing while the
-//     pedal is down (withheld: the pedal holds it until it goes up);
-//   - the pedal going up: the note-offs of the notes it holds;
+//     pedal holding its channel is down or the sostenuto pedal latched it
+//     (withheld: the pedal holds it until it goes up);
+//   - the pedal going up: the note-offs of the notes it holds (on its own
+//     channel with "Channel Pedals" on);
+//   - the sostenuto pedal going down: nothing (it latches the sounding notes
+//     whose note-offs have not come); going up: the note-offs of the latched
+//     notes whose note-offs came, unless the sustain pedal holds them now;
 //   - All Notes Off and All Sound Off: the note-offs of the channel's notes,
 //     then the message itself when it passes;
 //   - anything else: the message itself when it passes, or nothing.
@@ -30,6 +35,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "host/render/RenderCounts.h"
@@ -43,11 +49,15 @@ class RenderCounter {
     bool pedalInverted = false;
     bool restrike = false;    // "Re-strike"
     bool stealNotes = false;  // "Steal Notes"
+    bool channelPedals = false;    // "Channel Pedals": each channel its own pedals
+    int sostenutoController = -1;  // the sostenuto pedal's controller; -1 for none
   };
 
   // Tells the counter whether the plug-in holds note-offs as the next call
-  // begins (its "Sustain"), which more than the pedal can change.
-  void pedalIs(bool down) { pedalDown_ = down; }
+  // begins (its "Sustain", on while any channel's pedal is down), which more
+  // than the pedal can change: off lifts every channel's, on while the
+  // counter saw none down puts all down.
+  void pedalIs(bool down);
 
   void observe(std::span<const TimedMessage> input, std::span<const TimedMessage> output, const Settings& settings);
 
@@ -68,7 +78,11 @@ class RenderCounter {
 
   void noteOn(int key, Walk& walk, const Settings& settings);
   void noteOff(int key, Walk& walk);
-  void releaseHeld(Walk& walk);
+  void pedal(int channel, bool down, Walk& walk, const Settings& settings);
+  void sostenuto(int channel, bool down, Walk& walk, const Settings& settings);
+  // Takes the note-offs of the held notes of the channels (a bit each) that
+  // come next, then lets go of every hold on them.
+  void releaseHeld(uint32_t channels, Walk& walk);
   void endChannel(int channel, Walk& walk);
   // Takes the next sent message as the output of the message being handled.
   void take(Walk& walk);
@@ -77,8 +91,11 @@ class RenderCounter {
 
   RenderCounts counts_;
   int sounding_ = 0;
-  bool pedalDown_ = false;
+  uint32_t pedalDown_ = 0;                 // the channels whose sustain pedal is down, a bit each
+  uint32_t sostenutoDown_ = 0;             // and whose sostenuto pedal is
   std::array<bool, kKeys> soundingOut_{};  // the note sounds in the output
   std::array<bool, kKeys> held_{};         // the pedal holds a note-off for the note
+  std::array<bool, kKeys> latched_{};      // the sostenuto pedal latched the note
+  std::array<bool, kKeys> latchReleased_{};  // and its note-off came since
   int heldCount_ = 0;
 };

@@ -40,6 +40,15 @@ std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& cou
   return line;
 }
 
+std::string RenderReport::settingsLine(bool renderDefaults, const RenderSettings& settings) {
+  std::string line = renderDefaults ? "settings, from the render's defaults: " : "settings, from the plug-in's defaults: ";
+  for (size_t i = 0; i < settings.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += settings[i].first + "=" + settings[i].second;
+  }
+  return line;
+}
+
 std::string RenderReport::jsonLine(const RenderJob& job, const RenderedFileInfo& info, const RenderCounts& counts) {
   std::string warnings = "[";
   for (const MidiFileWarning& warning : info.warnings) {
@@ -53,7 +62,11 @@ std::string RenderReport::jsonLine(const RenderJob& job, const RenderedFileInfo&
       .add("format", info.format)
       .add("tracks", info.tracks)
       .add("division", info.division)
-      .add("seconds", info.seconds);
+      .add("seconds", info.seconds)
+      .add("defaults", info.renderDefaults ? "render" : "plugin");
+  JsonText settings;
+  for (const auto& [name, display] : info.settings) settings.add(name.c_str(), display);
+  json.addRaw("settings", settings.text());
   addCounts(json, counts);
   json.add("released_at_end", counts.releasedAtEnd).addRaw("warnings", warnings);
   return json.text();

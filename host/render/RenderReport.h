@@ -5,8 +5,13 @@
 //   217 note-offs withheld, 182 repeats swallowed, 0 re-strikes, 0 stolen,
 //   0 dropped; polyphony 24   (on one line)
 //
+//   settings, from the render's defaults: CC Number=64, Sustain=Off, ...
+//   (once, before the files: the plug-in's parameters as each file starts)
+//
 // JSON members of a rendered file: input, output, format, tracks, division,
-// seconds (the input's length by its tempo map), messages_in, messages_out,
+// seconds (the input's length by its tempo map), defaults ("render" or
+// "plugin": where the settings started), settings (an object: each
+// parameter's name and display text as the file starts), messages_in, messages_out,
 // notes_in, notes_out, pedal_presses, note_offs_withheld, repeats_swallowed,
 // restrikes, notes_stolen, notes_dropped, max_polyphony, notes_unended,
 // released_at_end, and warnings (objects with offset and text). A file that
@@ -18,11 +23,15 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/render/RenderCounts.h"
 #include "host/render/RenderJobs.h"
 #include "midi/MidiFileWarning.h"
+
+// The plug-in's settings as a file starts: parameter names and display texts.
+using RenderSettings = std::vector<std::pair<std::string, std::string>>;
 
 struct RenderedFileInfo {
   int format = 0;
@@ -30,11 +39,14 @@ struct RenderedFileInfo {
   int division = 0;
   double seconds = 0.0;
   std::vector<MidiFileWarning> warnings;
+  bool renderDefaults = true;  // started from the render's defaults, else the plug-in's
+  RenderSettings settings;
 };
 
 class RenderReport {
  public:
   static std::string textLine(const RenderJob& job, const RenderCounts& counts);
+  static std::string settingsLine(bool renderDefaults, const RenderSettings& settings);
   static std::string jsonLine(const RenderJob& job, const RenderedFileInfo& info, const RenderCounts& counts);
   static std::string jsonFailure(const RenderJob& job, const std::string& error, std::optional<size_t> offset);
 

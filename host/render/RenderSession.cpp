@@ -9,6 +9,7 @@
 #include "host/render/BinaryFile.h"
 #include "host/render/ChannelTimeline.h"
 #include "host/render/MidiRenderer.h"
+#include "host/render/RenderDefaults.h"
 #include "host/setup/PluginSetup.h"
 #include "midi/MidiFileError.h"
 #include "midi/MidiFileReader.h"
@@ -37,13 +38,14 @@ int RenderSession::run() {
   {
     // Settings that the plug-in refuses stop the render before any file is read.
     HostedPlugin plugin(module, static_cast<float>(options_.sampleRate), options_.blockSize);
-    settle(plugin);
-    setup.prepare(plugin);
+    prepare(plugin, setup);
     if (options_.listParams) {
       PluginSetup::listParameters(plugin, out_);
       return kExitOk;
     }
+    settings_ = RenderDefaults::settingsOf(plugin);
   }
+  if (!options_.json && !options_.quiet) print(RenderReport::settingsLine(!options_.pluginDefaults, settings_));
   if (plan.outputIsFolder) {
     std::error_code error;
     std::filesystem::create_directories(plan.folder, error);
@@ -87,20 +89,30 @@ void RenderSession::renderFile(const RenderJob& job, const PluginModule& module,
   }
 
   HostedPlugin plugin(module, static_cast<float>(options_.sampleRate), options_.blockSize);
-  settle(plugin);
-  setup.prepare(plugin);
+  prepare(plugin, setup);
   const RenderResult result =
       MidiRenderer(plugin).render(input, [&](size_t delivered) { progress_.messages(delivered); });
   BinaryFile::writeReplacing(job.output, MidiFileWriter::write(result.file));
 
   report_.addRendered(result.counts);
   if (options_.json) {
-    const RenderedFileInfo info{input.format, static_cast<int>(input.tracks.size()), input.division,
-                                TempoMap(input).seconds(ChannelTimeline::endTick(input)), reading.warnings};
+    const RenderedFileInfo info{input.format,
+                                static_cast<int>(input.tracks.size()),
+                                input.division,
+                                TempoMap(input).seconds(ChannelTimeline::endTick(input)),
+                                reading.warnings,
+                                !options_.pluginDefaults,
+                                settings_};
     print(RenderReport::jsonLine(job, info, result.counts));
   } else if (!options_.quiet) {
     print(RenderReport::textLine(job, result.counts));
   }
+}
+
+void RenderSession::prepare(HostedPlugin& plugin, const PluginSetup& setup) const {
+  settle(plugin);
+  if (!options_.pluginDefaults) RenderDefaults::apply(plugin);
+  setup.prepare(plugin);
 }
 
 void RenderSession::fail(const RenderJob& job, const std::string& error, std::optional<size_t> offset) {

@@ -10,6 +10,7 @@
 #include "host/render/RenderReport.h"
 #include "host/setup/HostOptions.h"
 
+class HostedPlugin;
 class PluginModule;
 class PluginSetup;
 
@@ -26,6 +27,9 @@ class RenderSession {
 
  private:
   void renderFile(const RenderJob& job, const PluginModule& module, const PluginSetup& setup);
+  // A fresh instance set up for a file: settled, the render's defaults
+  // (unless --plugin-defaults), then the loads and settings asked for.
+  void prepare(HostedPlugin& plugin, const PluginSetup& setup) const;
   void fail(const RenderJob& job, const std::string& error, std::optional<size_t> offset);
   // Writes a line to out, with the progress bar out of the way.
   void print(const std::string& line);
@@ -35,4 +39,5 @@ class RenderSession {
   std::ostream& err_;
   ProgressBar progress_;
   RenderReport report_;
+  RenderSettings settings_;  // as every file starts
 };

@@ -47,4 +47,5 @@ struct HostOptions {
   std::vector<std::string> inputs;        // files and folders, in command-line order
   std::optional<std::string> outputPath;  // -o: a file for one input file, else a folder
   bool json = false;                      // JSON summaries instead of text
+  bool pluginDefaults = false;            // start from the plug-in's defaults, not the render's
 };

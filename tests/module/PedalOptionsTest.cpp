@@ -159,6 +159,18 @@ TEST(PedalOptions, SustainReadsOnWhileAnyChannelsPedalIsDown) {
   EXPECT_FLOAT_EQ(host.getParameter(Sustain), 0.0f);
 }
 
+// The first call after a resume lets go of what either pedal holds.
+TEST(PedalOptions, ResumeReleasesTheSostenutosNotesToo) {
+  TestModule module;
+  TestHost host(module);
+  host.setParameter(Sostenuto, kOn);
+  host.run({{0x90, 60, 100}, {0x90, 62, 100}, kSostenutoDown, {0x80, 60, 0}, kPedalDown, {0x80, 62, 0}});
+  host.dispatch(effMainsChanged, 0, 0);
+  host.dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(host.processBlock(), (std::vector<Midi>{{0x80, 60, 0}, {0x80, 62, 0}}));
+  EXPECT_TRUE(host.run({kSostenutoUp, kPedalUp}).empty());
+}
+
 // Past a full input queue each channel's last pedal message is kept, so a
 // channel whose pedal went up there is released even when another channel's
 // pedal went down after it.

@@ -1,8 +1,10 @@
-// With "Re-strike" on and all 128 voices, a render turns the sustain pedal
-// into note lengths exactly as the classic way of doing it by hand does. The
-// classic way is written out here over the input file's own events, without
-// the plug-in, the host or its timeline, and every real recording must come
-// out of the render with the same notes: channel, pitch, start and end tick.
+// With "Re-strike" on and all 128 voices, a render turns the pedals into note
+// lengths exactly as the classic way of doing it by hand does: one sustain
+// pedal for all channels, or, with the render's defaults, each channel's
+// sustain and sostenuto pedals for that channel. The classic way is written
+// out here over the input file's own events, without the plug-in, the host or
+// its timeline, and every recording must come out of the render with the same
+// notes: channel, pitch, start and end tick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,42 +61,67 @@ int64_t lastTick(const MidiFile& file) {
   return last;
 }
 
-// A note ends when its key is let go; while the pedal (controller 64, on any
-// channel) is down, at the pedal-up instead; and where its key is struck
-// again, there. A pedal still down at the end ends its notes on the last tick.
-std::vector<Note> bakePedal(const MidiFile& input) {
-  std::map<std::pair<int, int>, int64_t> sounding;  // channel and pitch: start tick
-  std::set<std::pair<int, int>> keysDown;
-  bool pedalDown = false;
+struct Pedals {
+  bool perChannel;  // each channel's pedals hold that channel's notes, else any holds all
+  bool sostenuto;   // controller 66 is the sostenuto pedal, else ordinary
+};
+
+// A note ends when its key is let go; while a sustain pedal (controller 64)
+// holding its channel is down, at that pedal's release instead; and where its
+// key is struck again, there. The sostenuto pedal, going down, latches the
+// notes whose keys are down then; a latched note ends no earlier than the
+// sostenuto's release, or the sustain's after it. Pedals still down at the
+// end end their notes on the last tick.
+std::vector<Note> bakePedals(const MidiFile& input, Pedals pedals) {
+  using Key = std::pair<int, int>;   // channel and pitch
+  std::map<Key, int64_t> sounding;  // start tick
+  std::set<Key> keysDown, latched;
+  bool sustainDown[16] = {}, sostenutoDown[16] = {};
   std::vector<Note> notes;
-  auto end = [&](std::pair<int, int> key, int64_t tick) {
+  auto end = [&](Key key, int64_t tick) {
     notes.push_back({key.first, key.second, sounding[key], tick});
     sounding.erase(key);
   };
-  auto releaseAt = [&](int64_t tick) {
+  auto held = [&](Key key) { return keysDown.count(key) || latched.count(key) || sustainDown[key.first]; };
+  auto releaseAt = [&](int channel, int64_t tick) {
     for (auto it = sounding.begin(); it != sounding.end();) {
-      const auto key = (it++)->first;
-      if (!keysDown.count(key)) end(key, tick);
+      const Key key = (it++)->first;
+      if (key.first == channel && !held(key)) end(key, tick);
     }
   };
   for (const Placed& placed : merged(input)) {
     const MidiFileEvent& e = *placed.event;
-    const int kind = e.status & 0xF0;
-    const std::pair<int, int> key{e.status & 0x0F, e.data[0]};
+    const int kind = e.status & 0xF0, channel = e.status & 0x0F;
+    const Key key{channel, e.data[0]};
+    const bool down = e.data[1] >= 64;
     if (kind == 0x90 && e.data[1] > 0) {
-      if (sounding.count(key)) end(key, placed.tick);
+      if (sounding.count(key)) end(key, placed.tick);  // still latched, if it was
       sounding[key] = placed.tick;
       keysDown.insert(key);
     } else if (kind == 0x80 || kind == 0x90) {
       keysDown.erase(key);
-      if (!pedalDown && sounding.count(key)) end(key, placed.tick);
+      if (sounding.count(key) && !held(key)) end(key, placed.tick);
     } else if (kind == 0xB0 && e.data[0] == 64) {
-      const bool down = e.data[1] >= 64;
-      if (pedalDown && !down) releaseAt(placed.tick);
-      pedalDown = down;
+      for (int c = 0; c < 16; ++c) {
+        if (pedals.perChannel && c != channel) continue;
+        sustainDown[c] = down;
+        if (!down) releaseAt(c, placed.tick);
+      }
+    } else if (kind == 0xB0 && e.data[0] == 66 && pedals.sostenuto) {
+      for (int c = 0; c < 16; ++c) {
+        if ((pedals.perChannel && c != channel) || sostenutoDown[c] == down) continue;
+        sostenutoDown[c] = down;
+        for (const auto& [note, start] : sounding) {
+          if (note.first == c && down && keysDown.count(note)) latched.insert(note);
+          if (note.first == c && !down) latched.erase(note);
+        }
+        if (!down) releaseAt(c, placed.tick);
+      }
     }
   }
-  if (pedalDown) releaseAt(lastTick(input));
+  latched.clear();
+  for (bool& pedal : sustainDown) pedal = false;
+  for (int c = 0; c < 16; ++c) releaseAt(c, lastTick(input));
   std::sort(notes.begin(), notes.end());
   return notes;
 }
@@ -128,19 +155,29 @@ std::vector<Note> notesOf(const MidiFile& output) {
 
 MidiFile readMidi(const std::string& path) { return MidiFileReader::read(SmfBytes::readFile(path)).file; }
 
-class PedalBakingTest : public HostCommandTest, public testing::WithParamInterface<const char*> {};
+// A recording (under tests/data) and the render's settings.
+struct BakingCase {
+  const char* recording;
+  bool renderDefaults;  // else the plug-in's, with "Re-strike" on and 128 voices
+};
+
+class PedalBakingTest : public HostCommandTest, public testing::WithParamInterface<BakingCase> {};
 
 #ifdef VELTANE_MODULE
 
 TEST_P(PedalBakingTest, RenderWithRestrikeEqualsTheClassicBaking) {
-  const std::string input = std::string(MIDI_DATA_DIR) + "/" + GetParam();
-  const CommandResult result =
-      run({"render", "--quiet", "--set", "Re-strike=on", "--set", "Voice Buffer=128", input, "-o", path("out.mid")});
+  const std::string input = std::string(DATA_DIR) + "/" + GetParam().recording;
+  std::vector<std::string> arguments = {"render", "--quiet", input, "-o", path("out.mid")};
+  if (!GetParam().renderDefaults) {
+    arguments.insert(arguments.end(), {"--plugin-defaults", "--set", "Re-strike=on", "--set", "Voice Buffer=128"});
+  }
+  const CommandResult result = run(arguments);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
-  const std::vector<Note> expected = bakePedal(readMidi(input));
+  const bool channelPedals = GetParam().renderDefaults;
+  const std::vector<Note> expected = bakePedals(readMidi(input), {channelPedals, channelPedals});
   const std::vector<Note> rendered = notesOf(readMidi(path("out.mid")));
-  EXPECT_GT(expected.size(), 40u);
+  EXPECT_GT(expected.size(), 10u);
   EXPECT_EQ(rendered.size(), expected.size());
   std::vector<Note> missing, extra;
   std::set_difference(expected.begin(), expected.end(), rendered.begin(), rendered.end(), std::back_inserter(missing));
@@ -152,11 +189,16 @@ TEST_P(PedalBakingTest, RenderWithRestrikeEqualsTheClassicBaking) {
 
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Recordings, PedalBakingTest,
-                         testing::Values("freedink_love.mid", "csound_MIDIpad.mid", "timidity_test_sample.mid"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, PedalBakingTest,
+    testing::Values(BakingCase{"midi/freedink_love.mid", false}, BakingCase{"midi/csound_MIDIpad.mid", false},
+                    BakingCase{"midi/timidity_test_sample.mid", false}, BakingCase{"midi/freedink_love.mid", true},
+                    BakingCase{"midi/csound_MIDIpad.mid", true}, BakingCase{"midi/timidity_test_sample.mid", true},
+                    BakingCase{"render/three_pedals_two_channels.mid", true}),
+    [](const testing::TestParamInfo<BakingCase>& info) {
+      std::string name = info.param.recording;
+      name = name.substr(name.find('/') + 1);
+      return name.substr(0, name.find('.')) + (info.param.renderDefaults ? "_render_defaults" : "_shared_pedal");
+    });
 
 }  // namespace

@@ -59,11 +59,16 @@ int countEvents(const MidiFile& file, int kind, int number = -1) {
 
 #ifdef VELTANE_MODULE
 
+const std::string kPluginDefaults =
+    "settings, from the plug-in's defaults: CC Number=64, Sustain=Off, Disable=Enabled, Invert Pedal=Normal, "
+    "Midi Panic=Off, Steal Notes=Off, Midi Through=Off, Presets=Off, Sustain Off on Preset Change=On, "
+    "Pianodisplay=Disabled, Voice Buffer=128, Re-strike=Off, Channel Pedals=Off, Sostenuto=Off, Sostenuto CC=66";
+
 TEST_F(RenderCliTest, RendersAFileAndSumsUpWhatThePlugInDid) {
-  const CommandResult result = run({"render", kFreedink, "-o", path("clean.mid")});
+  const CommandResult result = run({"render", "--plugin-defaults", kFreedink, "-o", path("clean.mid")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "") << "no progress bar when standard error is no terminal";
-  EXPECT_EQ(result.out, kFreedink + " -> " + path("clean.mid") +
+  EXPECT_EQ(result.out, kPluginDefaults + "\n" + kFreedink + " -> " + path("clean.mid") +
                             ": notes 227 in, 45 out; 2 pedal presses, 217 note-offs withheld, 182 repeats swallowed, "
                             "0 re-strikes, 0 stolen, 0 dropped; polyphony 24\n");
   const MidiFile output = readOutput("clean.mid");
@@ -76,11 +81,14 @@ TEST_F(RenderCliTest, RendersAFileAndSumsUpWhatThePlugInDid) {
 
 TEST_F(RenderCliTest, AppliesTheSettingsToEveryFile) {
   const std::string in = copyRealFiles("in");
-  const CommandResult result =
-      run({"render", in, "-o", path("out"), "--set", "Voice Buffer=4", "--set", "steal notes=on", "--set", "6=on"});
+  const CommandResult result = run({"render", "--plugin-defaults", in, "-o", path("out"), "--set", "Voice Buffer=4",
+                                    "--set", "steal notes=on", "--set", "6=on"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::vector<std::string> summaries = lines(result.out);
-  ASSERT_EQ(summaries.size(), 4u) << result.out;
+  std::vector<std::string> summaries = lines(result.out);
+  ASSERT_EQ(summaries.size(), 5u) << result.out;
+  EXPECT_NE(summaries[0].find("Steal Notes=On, Midi Through=On,"), std::string::npos) << summaries[0];
+  EXPECT_NE(summaries[0].find("Voice Buffer=4,"), std::string::npos) << summaries[0];
+  summaries.erase(summaries.begin());
   int notesOut = 0;
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_NE(summaries[i].find("; polyphony 4"), std::string::npos) << summaries[i];
@@ -103,7 +111,7 @@ TEST_F(RenderCliTest, ABatchCarriesOnPastDamagedFilesAndReportsInJson) {
   writeBytes("in/unended.MID", SmfBytes::file(0, 96, {note}));
   writeFile(dir_ / "in" / "notes.txt", "not MIDI");
 
-  const CommandResult result = run({"render", in, "-o", path("out"), "--json"});
+  const CommandResult result = run({"render", "--plugin-defaults", in, "-o", path("out"), "--json"});
   EXPECT_EQ(result.exitCode, 1);
   const std::vector<std::string> json = lines(result.out);
   ASSERT_EQ(json.size(), 6u) << result.out;
@@ -227,7 +235,7 @@ TEST_F(RenderCliTest, HelpDescribesRender) {
   const CommandResult result = run({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   for (const char* text : {"veltane-host render [options] IN... -o OUT", "--json", "-o, --output",
-                           "a pedal still down when the file ends is released", "Midi Through=on", "note-offs withheld",
+                           "a pedal still down when the file ends is released", "--plugin-defaults", "note-offs withheld",
                            "re-strikes", "progress bar", "byte offset"}) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }

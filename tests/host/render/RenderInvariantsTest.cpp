@@ -17,6 +17,7 @@
 
 #include "host/render/ChannelTimeline.h"
 #include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
 #include "tests/support/HostCommand.h"
 #include "tests/support/SmfBytes.h"
 
@@ -71,7 +72,8 @@ void expectNotesPairUp(const MidiFile& output) {
 struct SettingsCase {
   const char* what;
   std::vector<std::string> settings;
-  const char* mustHappen;  // a JSON count that some file must make non-zero, or nullptr
+  const char* mustHappen;       // a JSON count that some file must make non-zero, or nullptr
+  bool renderDefaults = false;  // from the render's defaults, else the plug-in's
 };
 
 void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.what; }
@@ -84,6 +86,7 @@ TEST_P(RenderInvariantsTest, RealRecordingsKeepTheirNotesWholeAndTheirLength) {
   fs::create_directories(dir_ / "in");
   for (const char* name : kRecordings) fs::copy_file(fs::path(MIDI_DATA_DIR) / name, dir_ / "in" / name);
   std::vector<std::string> arguments{"render", "--json", path("in"), "-o", path("out")};
+  if (!GetParam().renderDefaults) arguments.push_back("--plugin-defaults");
   for (const std::string& setting : GetParam().settings) arguments.insert(arguments.end(), {"--set", setting});
   const CommandResult result = run(arguments);
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -122,6 +125,85 @@ TEST_P(RenderInvariantsTest, RealRecordingsKeepTheirNotesWholeAndTheirLength) {
   }
 }
 
+// A message of a file as the comparison below sees it: where it stands and
+// its bytes, a note-off in one form (8n kk 00) whatever form it came in.
+struct Placed {
+  size_t track;
+  int64_t tick;
+  std::vector<uint8_t> bytes;
+  auto operator<=>(const Placed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Placed& p) {
+  out << "track " << p.track + 1 << " tick " << p.tick << ":";
+  for (uint8_t byte : p.bytes) out << " " << std::hex << int{byte} << std::dec;
+  return out;
+}
+
+bool isNoteOff(const MidiFileEvent& e) { return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data[1] == 0); }
+
+// The channel messages of a file but its note-offs, and its note-offs (with
+// no track: each goes to its note's), both sorted.
+std::pair<std::vector<Placed>, std::vector<Placed>> messagesOf(const MidiFile& file) {
+  std::vector<Placed> messages, noteOffs;
+  for (size_t t = 0; t < file.tracks.size(); ++t) {
+    for (const MidiFileEvent& e : file.tracks[t].events) {
+      if (!e.isChannel()) continue;
+      if (isNoteOff(e)) {
+        noteOffs.push_back({0, e.tick, {static_cast<uint8_t>(0x80 | (e.status & 0x0F)), e.data[0], 0}});
+      } else {
+        std::vector<uint8_t> bytes{e.status};
+        for (int i = 0; i < MidiFileEvent::channelDataLength(e.status); ++i) bytes.push_back(e.data[i]);
+        messages.push_back({t, e.tick, bytes});
+      }
+    }
+  }
+  std::sort(messages.begin(), messages.end());
+  std::sort(noteOffs.begin(), noteOffs.end());
+  return {messages, noteOffs};
+}
+
+class RenderDefaultsTest : public HostCommandTest {};
+
+// With the render's defaults a file without pedals keeps every note and every
+// other message where it was; each recording, its pedals taken out, shows it.
+// Only note-offs may move, and only for keys struck again while they sounded.
+TEST_F(RenderDefaultsTest, AFileWithoutPedalsComesOutWithAllItHad) {
+  for (const char* name : kRecordings) {
+    SCOPED_TRACE(name);
+    MidiFile input = readMidi(std::string(MIDI_DATA_DIR) + "/" + name);
+    for (MidiTrack& track : input.tracks) {
+      std::erase_if(track.events, [](const MidiFileEvent& e) {
+        return e.isChannel() && (e.status & 0xF0) == 0xB0 && (e.data[0] == 64 || e.data[0] == 66 || e.data[0] == 67);
+      });
+    }
+    const std::vector<uint8_t> bytes = MidiFileWriter::write(input);
+    writeFile(dir_ / "in.mid", std::string(bytes.begin(), bytes.end()));
+    const CommandResult result = run({"render", "--quiet", path("in.mid"), "-o", path("out.mid")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const auto [messagesIn, noteOffsIn] = messagesOf(readMidi(path("in.mid")));
+    const auto [messagesOut, noteOffsOut] = messagesOf(readMidi(path("out.mid")));
+    EXPECT_EQ(messagesOut, messagesIn) << "notes and other messages";
+    EXPECT_EQ(noteOffsOut.size(), noteOffsIn.size());
+
+    // The keys struck again while they sounded, whose note-offs may move.
+    std::set<std::pair<int, int>> sounding, repeated;
+    for (const TimedMessage& m : ChannelTimeline::merge(input)) {
+      const std::pair<int, int> key{m.channel(), m.bytes[1]};
+      if (m.isNoteOn() && !sounding.insert(key).second) repeated.insert(key);
+      if (m.isNoteOff()) sounding.erase(key);
+    }
+    auto unmoved = [&](const std::vector<Placed>& offs) {
+      std::vector<Placed> kept;
+      for (const Placed& off : offs)
+        if (!repeated.count({off.bytes[0] & 0x0F, off.bytes[1]})) kept.push_back(off);
+      return kept;
+    };
+    EXPECT_EQ(unmoved(noteOffsOut), unmoved(noteOffsIn)) << repeated.size() << " keys struck again while sounding";
+  }
+}
+
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"voice_buffer_drops", {"Voice Buffer=4"}, "notes_dropped"},
                     SettingsCase{"voice_buffer_steals", {"Voice Buffer=4", "Steal Notes=on"}, "notes_stolen"},
                     SettingsCase{"restrike", {"Re-strike=on"}, "restrikes"},
-                    SettingsCase{"restrike_steals", {"Re-strike=on", "Voice Buffer=4", "Steal Notes=on"}, "restrikes"}),
+                    SettingsCase{"restrike_steals", {"Re-strike=on", "Voice Buffer=4", "Steal Notes=on"}, "restrikes"},
+                    SettingsCase{"render_defaults", {}, "restrikes", true}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
