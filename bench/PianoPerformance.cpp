@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kTicksPerBar = 96;
 constexpr int kPedal = 64;
+constexpr int kSostenutoPedal = 66;
 constexpr int kSoftPedal = 67;
 
 struct TimedEvent {
@@ -68,7 +69,7 @@ constexpr std::array<int, 11> kMelodyScale = {67, 69, 71, 72, 74, 76, 77, 79, 81
 
 }  // namespace
 
-std::vector<VstMidiEvent> pianoPerformance(int bars) {
+std::vector<VstMidiEvent> pianoPerformance(int bars, bool sostenuto) {
   Score score;
   Lcg random;
   int previousPitch = kMelodyScale[5];
@@ -80,6 +81,10 @@ std::vector<VstMidiEvent> pianoPerformance(int bars) {
     score.add(start, 0xB0, kPedal, 0);
     for (int note : chord) score.add(start, 0x90, note, 56 + random.next(40));
     score.add(start + 2, 0xB0, kPedal, 127);
+    if (sostenuto) {
+      score.add(start + 6, 0xB0, kSostenutoPedal, 127);
+      score.add(start + 94, 0xB0, kSostenutoPedal, 0);
+    }
     for (int note : chord) score.noteOff(start + 24, note);
     // Struck again while the pedal still holds them.
     for (int note : chord) score.add(start + 48, 0x90, note, 48 + random.next(40));

@@ -22,7 +22,10 @@ constexpr int kPianoEventsPerBlock = 4;
 //   pitch that the pedal still holds;
 // - every fourth bar the soft pedal (controller 67) down and up, which only
 //   passes through.
+// - with sostenuto, the sostenuto pedal (controller 66) pressed while the
+//   chord's keys are down, so that it holds the chord through the bar, and
+//   lifted at the bar's end.
 // Note-offs alternate between 0x80 and 0x90 with velocity 0. The performance
-// ends with the pedal up and every note released, so replaying it starts
+// ends with the pedals up and every note released, so replaying it starts
 // from the same state each time.
-std::vector<VstMidiEvent> pianoPerformance(int bars);
+std::vector<VstMidiEvent> pianoPerformance(int bars, bool sostenuto = false);

@@ -1,7 +1,8 @@
 // Nanoseconds per MIDI event through an effect record: the plug-in module on
-// a piano performance with the pedal, on its worst case (every event steals
-// a voice) and on a sparse stream of few events per block; and the
-// pass-through floor on the piano events and on the sparse events.
+// a piano performance with the pedal, on the same performance with the
+// sostenuto pedal too and each channel's own pedals, on its worst case (every
+// event steals a voice) and on a sparse stream of few events per block; and
+// the pass-through floor on the piano events and on the sparse events.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,7 +52,23 @@ void replayThroughModule(benchmark::State& state, EventBlocks& blocks) {
   replay(state, host, blocks);
 }
 
+EventBlocks& sostenutoPianoBlocks() {
+  static EventBlocks blocks(pianoPerformance(kPianoBars, true), kPianoEventsPerBlock, kBlockFrames);
+  return blocks;
+}
+
 void BM_PianoWithPedal(benchmark::State& state) { replayThroughModule(state, pianoBlocks()); }
+
+void BM_PianoWithBothPedalOptions(benchmark::State& state) {
+  AEffect* effect = BenchModule::instance().create();
+  if (!effect) return state.SkipWithError("the module's entry returned null");
+  BlockDriver host(effect);
+  host.setParameter(kMidiThrough, 1.0f);
+  host.setParameter(kVoiceBuffer, 128 * kVoiceBufferStep);
+  host.setParameter(kChannelPedals, 1.0f);
+  host.setParameter(kSostenuto, 1.0f);
+  replay(state, host, sostenutoPianoBlocks());
+}
 
 void BM_SparseStream(benchmark::State& state) { replayThroughModule(state, sparseBlocks()); }
 
@@ -91,6 +108,11 @@ void BM_PassThroughFloor(benchmark::State& state) {
   replay(state, host, pianoBlocks());
 }
 
+void BM_PassThroughFloorSostenuto(benchmark::State& state) {
+  BlockDriver host((new PassThroughPlugin(benchHostCallback))->getAeffect());
+  replay(state, host, sostenutoPianoBlocks());
+}
+
 void BM_SparseFloor(benchmark::State& state) {
   BlockDriver host((new PassThroughPlugin(benchHostCallback))->getAeffect());
   replay(state, host, sparseBlocks());
@@ -103,3 +125,5 @@ BENCHMARK(BM_StealEveryNote);
 BENCHMARK(BM_PassThroughFloor);
 BENCHMARK(BM_SparseStream);
 BENCHMARK(BM_SparseFloor);
+BENCHMARK(BM_PianoWithBothPedalOptions);
+BENCHMARK(BM_PassThroughFloorSostenuto);

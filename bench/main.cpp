@@ -13,17 +13,20 @@ int main(int argc, char** argv) {
   CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto nanoseconds = reporter.nanosecondsPerEvent();
-  printRateTable(nanoseconds,
-                 {
-                     {"(a) piano with pedal", "BM_PianoWithPedal", "BM_PassThroughFloor", 3.0},
-                     {"(b) every note-on steals", "BM_StealEveryNote", "BM_PassThroughFloor", 10.0},
-                     {"(c) pass-through floor", "BM_PassThroughFloor", "BM_PassThroughFloor", 0.0},
-                     {"(d) sparse stream", "BM_SparseStream", "BM_SparseFloor", 3.0},
-                     {"    pass-through floor, sparse", "BM_SparseFloor", "BM_SparseFloor", 0.0},
-                     {"    x42 MIDI Sostenuto (CC64)", "BM_PeerSostenuto", "BM_SparseFloor", 0.0},
-                     {"    x42 MIDI Tonal Pedal", "BM_PeerTonalPedal", "BM_SparseFloor", 0.0},
-                 },
-                 reporter.statistic());
+  printRateTable(
+      nanoseconds,
+      {
+          {"(a) piano with pedal", "BM_PianoWithPedal", "BM_PassThroughFloor", 3.0},
+          {"(b) every note-on steals", "BM_StealEveryNote", "BM_PassThroughFloor", 10.0},
+          {"(c) pass-through floor", "BM_PassThroughFloor", "BM_PassThroughFloor", 0.0},
+          {"(d) sparse stream", "BM_SparseStream", "BM_SparseFloor", 3.0},
+          {"    pass-through floor, sparse", "BM_SparseFloor", "BM_SparseFloor", 0.0},
+          {"    x42 MIDI Sostenuto (CC64)", "BM_PeerSostenuto", "BM_SparseFloor", 0.0},
+          {"    x42 MIDI Tonal Pedal", "BM_PeerTonalPedal", "BM_SparseFloor", 0.0},
+          {"(e) piano, channel pedals, sostenuto", "BM_PianoWithBothPedalOptions", "BM_PassThroughFloorSostenuto", 3.0},
+          {"    pass-through floor, same events", "BM_PassThroughFloorSostenuto", "BM_PassThroughFloorSostenuto", 0.0},
+      },
+      reporter.statistic());
 #ifdef VELTANE_PEERS
   printPeerCheck(nanoseconds, "(d) against the faster peer", "BM_SparseStream",
                  {{"x42 MIDI Sostenuto", "BM_PeerSostenuto"}, {"x42 MIDI Tonal Pedal", "BM_PeerTonalPedal"}}, 0.5);

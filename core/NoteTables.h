@@ -1,8 +1,7 @@
 // Which notes are sounding, which of them the sustain pedal holds and which
-// the sostenuto pedal latched, and what goes out for each note event: a note-on for a new note, nothing for a repeat (or,
-// when repeats re-strike, a note-off and the note-on), a note-off now or at
-// the pedal release, and, when the voice buffer is full, nothing or the
-// note-off of the voice that gives way.
+// the sostenuto pedal latched, and what goes out for each note event: a note-on for a new note, nothing for a repeat
+// (or, when repeats re-strike, a note-off and the note-on), a note-off now or at the pedal release, and, when the voice
+// buffer is full, nothing or the note-off of the voice that gives way.
 //
 // The tables are kept exactly as described by their slot contents; beside
 // them sit indexes (slot by channel and note, free slots, slots by stealing

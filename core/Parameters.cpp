@@ -10,12 +10,13 @@ namespace {
 
 constexpr ParameterInfo number(const char* name, int32_t PresetRecord::*field, int32_t minimum, int32_t maximum,
                                float scale, float step, bool clamped) {
-  return {name, ParameterStore::preset, field, nullptr, nullptr, minimum, maximum, scale, step, clamped, nullptr, nullptr};
+  return {name,   ParameterStore::preset, field, nullptr, nullptr, minimum, maximum, scale, step, clamped, nullptr,
+          nullptr};
 }
 
 constexpr ParameterInfo controllerInByte(const char* name, uint8_t PresetRecord::*field) {
-  return {name, ParameterStore::preset, nullptr, nullptr, field, 0, 127, kCcNumberScale, kCcNumberStep, true,
-          nullptr, nullptr};
+  return {name, ParameterStore::preset, nullptr,       nullptr, field,   0,
+          127,  kCcNumberScale,         kCcNumberStep, true,    nullptr, nullptr};
 }
 
 constexpr ParameterInfo onOff(const char* name, ParameterStore store, uint8_t PresetRecord::*field,

@@ -116,12 +116,12 @@ class VSTPlugin : public AudioEffectX {
   // Parameter 1, on while any bit is set: the channels whose note-offs are
   // withheld (bit c for channel c). With shared pedals, all or none.
   std::atomic<uint32_t> sustainChannels{0};
-  std::atomic<bool> learnArmed{false};         // the next controller message sets the CC number
-  std::atomic<bool> learnedUnreported{false};  // learn set the CC number; the host has not heard yet
-  std::atomic<bool> releasePending{false};     // release the held notes at the end of the next processing call
+  std::atomic<bool> learnArmed{false};            // the next controller message sets the CC number
+  std::atomic<bool> learnedUnreported{false};     // learn set the CC number; the host has not heard yet
+  std::atomic<bool> releasePending{false};        // release the held notes at the end of the next processing call
   std::atomic<bool> liftSostenutoPending{false};  // lift the sostenuto pedals at the end of the next call
-  std::atomic<bool> editorMuted{true};         // the core sends the editor no notices
-  std::atomic<int> pianoShown{0};              // the editor's layout, 0 narrow or 1 wide
+  std::atomic<bool> editorMuted{true};            // the core sends the editor no notices
+  std::atomic<int> pianoShown{0};                 // the editor's layout, 0 narrow or 1 wide
 
   // The current preset's number; always 0-127.
   int getProgramIndex() const { return curProgram.load(std::memory_order_relaxed) & (kPresetCount - 1); }

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "core/VSTPlugin.h"
 #include "editor/panel/OrvoPluginEditor.h"
 #include "module/CreateEditor.h"
 

@@ -132,7 +132,8 @@ void OrvoPluginPanel::parameterChanged(int index) {
     case -1:
       fullRefresh();
       break;
-    default:  // 4: the momentary panic button follows no parameter; 11 ("Re-strike") has no control
+    default:  // 4: the momentary panic button follows no parameter; 11-14 (re-strike, the pedal options) have no
+              // control
       break;
   }
 }

@@ -13,8 +13,8 @@
 // sostenuto pedal that the file left down on a channel gets its pedal-up
 // there, all in one call; if the sustain's is not possible (no controller in
 // 0-127, "Disable" on) or does not release, the plug-in is suspended and
-// resumed and given one more call, which makes it release what it holds. Notes that the file itself never ends stay as they
-// are, and are counted.
+// resumed and given one more call, which makes it release what it holds. Notes that the file itself never ends stay as
+// they are, and are counted.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +70,6 @@ class MidiRenderer {
   OutputTracks tracks_{0};
   RenderCounter counter_;
   std::vector<TimedMessage> output_;
-  int pedalChannel_ = 0;  // of the last pedal message, for the pedal-up at the end
+  int pedalChannel_ = 0;        // of the last pedal message, for the pedal-up at the end
   uint32_t sostenutoDown_ = 0;  // channels (bit c for channel c) whose last sostenuto message put it down
 };

@@ -47,8 +47,8 @@ class RenderCounter {
   struct Settings {
     int pedalController = -1;  // the pedal's controller number; -1 for none, or while "Disable" is on
     bool pedalInverted = false;
-    bool restrike = false;    // "Re-strike"
-    bool stealNotes = false;  // "Steal Notes"
+    bool restrike = false;         // "Re-strike"
+    bool stealNotes = false;       // "Steal Notes"
     bool channelPedals = false;    // "Channel Pedals": each channel its own pedals
     int sostenutoController = -1;  // the sostenuto pedal's controller; -1 for none
   };
@@ -91,11 +91,11 @@ class RenderCounter {
 
   RenderCounts counts_;
   int sounding_ = 0;
-  uint32_t pedalDown_ = 0;                 // the channels whose sustain pedal is down, a bit each
-  uint32_t sostenutoDown_ = 0;             // and whose sostenuto pedal is
-  std::array<bool, kKeys> soundingOut_{};  // the note sounds in the output
-  std::array<bool, kKeys> held_{};         // the pedal holds a note-off for the note
-  std::array<bool, kKeys> latched_{};      // the sostenuto pedal latched the note
+  uint32_t pedalDown_ = 0;                   // the channels whose sustain pedal is down, a bit each
+  uint32_t sostenutoDown_ = 0;               // and whose sostenuto pedal is
+  std::array<bool, kKeys> soundingOut_{};    // the note sounds in the output
+  std::array<bool, kKeys> held_{};           // the pedal holds a note-off for the note
+  std::array<bool, kKeys> latched_{};        // the sostenuto pedal latched the note
   std::array<bool, kKeys> latchReleased_{};  // and its note-off came since
   int heldCount_ = 0;
 };

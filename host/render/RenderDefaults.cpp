@@ -34,7 +34,8 @@ void apply(HostedPlugin& plugin) {
 
 RenderSettings settingsOf(const HostedPlugin& plugin) {
   RenderSettings settings;
-  for (int i = 0; i < plugin.numParams(); ++i) settings.emplace_back(plugin.parameterName(i), plugin.parameterDisplay(i));
+  for (int i = 0; i < plugin.numParams(); ++i)
+    settings.emplace_back(plugin.parameterName(i), plugin.parameterDisplay(i));
   return settings;
 }
 

@@ -41,7 +41,8 @@ std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& cou
 }
 
 std::string RenderReport::settingsLine(bool renderDefaults, const RenderSettings& settings) {
-  std::string line = renderDefaults ? "settings, from the render's defaults: " : "settings, from the plug-in's defaults: ";
+  std::string line =
+      renderDefaults ? "settings, from the render's defaults: " : "settings, from the plug-in's defaults: ";
   for (size_t i = 0; i < settings.size(); ++i) {
     if (i > 0) line += ", ";
     line += settings[i].first + "=" + settings[i].second;

@@ -96,12 +96,9 @@ void RenderSession::renderFile(const RenderJob& job, const PluginModule& module,
 
   report_.addRendered(result.counts);
   if (options_.json) {
-    const RenderedFileInfo info{input.format,
-                                static_cast<int>(input.tracks.size()),
-                                input.division,
-                                TempoMap(input).seconds(ChannelTimeline::endTick(input)),
-                                reading.warnings,
-                                !options_.pluginDefaults,
+    const RenderedFileInfo info{input.format,     static_cast<int>(input.tracks.size()),
+                                input.division,   TempoMap(input).seconds(ChannelTimeline::endTick(input)),
+                                reading.warnings, !options_.pluginDefaults,
                                 settings_};
     print(RenderReport::jsonLine(job, info, result.counts));
   } else if (!options_.quiet) {

@@ -79,8 +79,8 @@ TEST(Parameters, FreshDefaults) {
   TestModule module;
   TestHost host(module);
   const float expected[15] = {64 * 0.007874016f, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 66 * 0.007874016f};
-  const char* displays[15] = {"64",  "Off", "Enabled", "Normal", "Off", "Off", "Off", "Off",
-                              "On",  "Disabled", "128", "Off", "Off", "Off", "66"};
+  const char* displays[15] = {"64", "Off",      "Enabled", "Normal", "Off", "Off", "Off", "Off",
+                              "On", "Disabled", "128",     "Off",    "Off", "Off", "66"};
   for (int i = 0; i < 15; ++i) {
     EXPECT_FLOAT_EQ(host.getParameter(i), expected[i]) << i;
     EXPECT_EQ(host.parameterDisplay(i), displays[i]) << i;
@@ -90,11 +90,11 @@ TEST(Parameters, FreshDefaults) {
 TEST(Parameters, NamesLabelsAndIndexesOutsideTheTable) {
   TestModule module;
   TestHost host(module);
-  const char* names[15] = {"CC Number",    "Sustain",      "Disable",
-                           "Invert Pedal", "Midi Panic",   "Steal Notes",
-                           "Midi Through", "Presets",      "Sustain Off on Preset Change",
-                           "Pianodisplay", "Voice Buffer", "Re-strike",
-                           "Channel Pedals", "Sostenuto", "Sostenuto CC"};
+  const char* names[15] = {"CC Number",      "Sustain",      "Disable",
+                           "Invert Pedal",   "Midi Panic",   "Steal Notes",
+                           "Midi Through",   "Presets",      "Sustain Off on Preset Change",
+                           "Pianodisplay",   "Voice Buffer", "Re-strike",
+                           "Channel Pedals", "Sostenuto",    "Sostenuto CC"};
   for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(host.parameterName(i), names[i]);
     char label[64] = "x";

@@ -183,8 +183,8 @@ TEST(PedalOptions, PastAFullQueueEachChannelsPedalsAreKept) {
   EXPECT_EQ(host.run({{0xB0, 64, 127}, {0x92, 50, 100}, {0xB2, 66, 127}, {0x90, 60, 100}, {0x80, 60, 0}}),
             (std::vector<Midi>{{0x92, 50, 100}, {0x90, 60, 100}}));
   std::vector<Midi> block(4096, Midi{0xB5, 1, 0, 100});
-  const std::vector<Midi> past = {{0x82, 50, 0, 200}, {0xB0, 64, 0, 201}, {0xB1, 64, 127, 202},
-                                  {0xB2, 66, 0, 203}, {0xB3, 66, 127, 204}};
+  const std::vector<Midi> past = {
+      {0x82, 50, 0, 200}, {0xB0, 64, 0, 201}, {0xB1, 64, 127, 202}, {0xB2, 66, 0, 203}, {0xB3, 66, 127, 204}};
   const std::vector<Midi> out = host.run(join(block, past), 512);
   EXPECT_EQ(out, (std::vector<Midi>{{0x80, 60, 0, 204}, {0x82, 50, 0, 204}}));
 }

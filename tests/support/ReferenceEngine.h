@@ -40,7 +40,9 @@ class ReferenceEngine {
   bool sostenutoDown[16] = {};
   bool releasePending = false;
 
-  bool sustainOn() const { return std::any_of(sustainDown, sustainDown + 16, [](bool down) { return down; }); }
+  bool sustainOn() const {
+    return std::any_of(sustainDown, sustainDown + 16, [](bool down) { return down; });
+  }
 
   // What the host can do between calls.
   void setProgram(int index) {

@@ -21,16 +21,24 @@ render() {  # render OUTPUT INPUT [SETTINGS...]
   }
 }
 
-# Each case's settings, from the table in the golden files' README.
-settings_of() {
-  grep -m1 "^| $1 |" "$data/render/README.md" | cut -d'|' -f3 | grep -o '`[^`]*`' | tr -d '`'
+# Each case's settings, from the table in the golden files' README: the
+# plug-in's defaults and the --set values named there, or the render's own
+# defaults where the column says so.
+settings_column() {
+  grep -m1 "^| $1 |" "$data/render/README.md" | cut -d'|' -f3
+}
+settings_of() {  # one argument a line
+  local column
+  column=$(settings_column "$1")
+  [[ $column == *"render's defaults"* ]] || echo --plugin-defaults
+  grep -o '`[^`]*`' <<<"$column" | tr -d '`' | while IFS= read -r setting; do printf -- '--set\n%s\n' "$setting"; done
 }
 for input in "$data"/render/*.mid; do
   case "$input" in *.expected.mid) continue ;; esac
   name=$(basename "$input" .mid)
   extra=()
-  while IFS= read -r setting; do
-    [ -n "$setting" ] && extra+=(--set "$setting")
+  while IFS= read -r argument; do
+    [ -n "$argument" ] && extra+=("$argument")
   done < <(settings_of "$name")
   if render "$out/$name.mid" "$input" "${extra[@]}" && cmp -s "$out/$name.mid" "$data/render/$name.expected.mid"; then
     echo "same: $name"

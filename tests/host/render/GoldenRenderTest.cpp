@@ -136,23 +136,23 @@ std::vector<GoldenCase> goldenCases() {
        {},
        file(1, 480,
             {track({name("Right hand, channel 1")},
-                   {"0 90 3C 64", "0 90 40 64",                     // C4 and E4 held down
-                    "240 B0 42 7F",                                 // sostenuto: latches both
-                    "480 80 3C 00", "480 80 40 00",                 // let go: they sound on
-                    "480 B0 40 7F", "480 90 43 64", "720 80 43 00",  // G4 under the sustain pedal
-                    "960 B0 40 00",                                 // ends G4, not the latched pair
-                    "960 B0 43 7F", "1200 90 45 50", "1320 80 45 00",  // soft pedal: passes through
-                    "1440 B0 42 00", "1440 B0 43 00",               // ends C4 and E4
+                   {"0 90 3C 64",    "0 90 40 64",                      // C4 and E4 held down
+                    "240 B0 42 7F",                                     // sostenuto: latches both
+                    "480 80 3C 00",  "480 80 40 00",                    // let go: they sound on
+                    "480 B0 40 7F",  "480 90 43 64",  "720 80 43 00",   // G4 under the sustain pedal
+                    "960 B0 40 00",                                     // ends G4, not the latched pair
+                    "960 B0 43 7F",  "1200 90 45 50", "1320 80 45 00",  // soft pedal: passes through
+                    "1440 B0 42 00", "1440 B0 43 00",                   // ends C4 and E4
                     "1680 90 3C 64", "1800 B0 40 7F", "1920 80 3C 00",  // C4 held by the sustain pedal,
-                    "2040 90 3C 50", "2160 80 3C 00",               // struck again: re-struck
+                    "2040 90 3C 50", "2160 80 3C 00",                   // struck again: re-struck
                     "2400 B0 40 00"},
                    2520),
              track({name("Left hand, channel 2")},
-                   {"0 B1 40 7F", "0 90 24 64", "0 91 24 64", "240 81 24 00",  // C2 on both channels
-                    "480 91 2B 64", "600 81 2B 00",                            // G2, held by channel 2's pedal
-                    "720 B1 42 7F", "720 91 30 64",  // sostenuto with every key up: latches nothing
-                    "960 B1 40 00",                  // ends C2 and G2 of channel 2
-                    "1080 81 30 00",                 // C3 ends: struck after the press
+                   {"0 B1 40 7F",    "0 90 24 64",    "0 91 24 64",    "240 81 24 00",  // C2 on both channels
+                    "480 91 2B 64",  "600 81 2B 00",                                    // G2, held by channel 2's pedal
+                    "720 B1 42 7F",  "720 91 30 64",                    // sostenuto with every key up: latches nothing
+                    "960 B1 40 00",                                     // ends C2 and G2 of channel 2
+                    "1080 81 30 00",                                    // C3 ends: struck after the press
                     "1200 B1 42 00", "1200 B1 43 7F", "1200 91 28 64",  // E2, soft pedal
                     "1320 B1 42 7F", "1440 81 28 00",                   // E2 latched, let go
                     "1560 B1 40 7F", "1680 B1 42 00",                   // passes into the sustain's hold

@@ -73,7 +73,7 @@ struct Pedals {
 // sostenuto's release, or the sustain's after it. Pedals still down at the
 // end end their notes on the last tick.
 std::vector<Note> bakePedals(const MidiFile& input, Pedals pedals) {
-  using Key = std::pair<int, int>;   // channel and pitch
+  using Key = std::pair<int, int>;  // channel and pitch
   std::map<Key, int64_t> sounding;  // start tick
   std::set<Key> keysDown, latched;
   bool sustainDown[16] = {}, sostenutoDown[16] = {};

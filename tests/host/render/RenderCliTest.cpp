@@ -235,8 +235,8 @@ TEST_F(RenderCliTest, HelpDescribesRender) {
   const CommandResult result = run({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   for (const char* text : {"veltane-host render [options] IN... -o OUT", "--json", "-o, --output",
-                           "a pedal still down when the file ends is released", "--plugin-defaults", "note-offs withheld",
-                           "re-strikes", "progress bar", "byte offset"}) {
+                           "a pedal still down when the file ends is released", "--plugin-defaults",
+                           "note-offs withheld", "re-strikes", "progress bar", "byte offset"}) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }
 }

@@ -140,7 +140,9 @@ std::ostream& operator<<(std::ostream& out, const Placed& p) {
   return out;
 }
 
-bool isNoteOff(const MidiFileEvent& e) { return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data[1] == 0); }
+bool isNoteOff(const MidiFileEvent& e) {
+  return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.data[1] == 0);
+}
 
 // The channel messages of a file but its note-offs, and its note-offs (with
 // no track: each goes to its note's), both sorted.

@@ -50,13 +50,15 @@ TEST(RenderReportTest, TheSettingsLineNamesWhereTheyStarted) {
 
 TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
   const RenderJob job{"in/\"odd\".mid", "out/x.mid"};
-  const RenderedFileInfo info{0, 1, 120, 41.505, {{26, "track 1: cut"}}, false, {{"CC Number", "64"}, {"Odd \"", "On"}}};
-  EXPECT_EQ(RenderReport::jsonLine(job, info, sample()),
-            R"({"input":"in/\"odd\".mid","output":"out/x.mid","format":0,"tracks":1,"division":120,)"
-            R"("seconds":41.505,"defaults":"plugin","settings":{"CC Number":"64","Odd \"":"On"},"messages_in":466,"messages_out":90,"notes_in":227,"notes_out":45,)"
-            R"("pedal_presses":2,"note_offs_withheld":217,"repeats_swallowed":182,"restrikes":5,"notes_stolen":1,)"
-            R"("notes_dropped":3,"max_polyphony":24,"notes_unended":0,"released_at_end":false,)"
-            R"("warnings":[{"offset":26,"text":"track 1: cut"}]})");
+  const RenderedFileInfo info{
+      0, 1, 120, 41.505, {{26, "track 1: cut"}}, false, {{"CC Number", "64"}, {"Odd \"", "On"}}};
+  EXPECT_EQ(
+      RenderReport::jsonLine(job, info, sample()),
+      R"({"input":"in/\"odd\".mid","output":"out/x.mid","format":0,"tracks":1,"division":120,)"
+      R"("seconds":41.505,"defaults":"plugin","settings":{"CC Number":"64","Odd \"":"On"},"messages_in":466,"messages_out":90,"notes_in":227,"notes_out":45,)"
+      R"("pedal_presses":2,"note_offs_withheld":217,"repeats_swallowed":182,"restrikes":5,"notes_stolen":1,)"
+      R"("notes_dropped":3,"max_polyphony":24,"notes_unended":0,"released_at_end":false,)"
+      R"("warnings":[{"offset":26,"text":"track 1: cut"}]})");
   EXPECT_EQ(RenderReport::jsonFailure(job, "offset 9: bad", 9),
             R"({"input":"in/\"odd\".mid","output":"out/x.mid","error":"offset 9: bad","offset":9})");
 
