@@ -1,9 +1,9 @@
 // The module's exported entry: hosts look up VSTPluginMain, older ones main.
 #include <new>
 
+#include "module/ModuleLocation.h"
 #include "module/OrvoPlugin.h"
 #include "module/PluginEntry.h"
-#include "module/ModuleLocation.h"
 
 AEffect* createEffect(audioMasterCallback audioMaster, const char* moduleDirectory, const char* moduleName) {
   if (!audioMaster) return nullptr;

@@ -211,12 +211,12 @@ TEST_F(EditorProtocol, HostileValuesChangeNothingElse) {
   // window sizes negative, empty or far past what a rectangle holds; then
   // one valid request that turns Invert on.
   host->canSizeWindow = true;
-  float before[12];
-  for (int i = 0; i < 12; ++i) before[i] = host->getParameter(i);
+  float before[SostenutoCc + 1];
+  for (int i = 0; i <= SostenutoCc; ++i) before[i] = host->getParameter(i);
   useFake("hostile");
   ASSERT_EQ(open(), 1);
   ASSERT_TRUE(idleUntil([&] { return host->getParameter(Invert) == 1.0f; }));
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i <= SostenutoCc; ++i) {
     const float value = host->getParameter(i);
     if (i == Invert) continue;
     if (i == Voices)

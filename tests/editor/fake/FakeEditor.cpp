@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Parameters.h"
 #include "editor/link/EditorMessages.h"
 
 namespace {
@@ -184,12 +185,13 @@ void sendGarbage() {
 }
 
 void sendHostile() {
-  for (int index : {-1, 12, 1000, INT_MIN, INT_MAX}) sendMessage(message(T::setParameter, index, 0.7f));
+  for (int index : {-1, int{kParameterCount}, 1000, INT_MIN, INT_MAX})
+    sendMessage(message(T::setParameter, index, 0.7f));
   sendMessage(message(T::setParameter, kVoices, std::numeric_limits<float>::quiet_NaN()));
   sendMessage(message(T::setParameter, kVoices, -std::numeric_limits<float>::infinity()));
   sendMessage(message(T::setLayout, INT_MIN));
   // Gestures on no parameter, and one ended that never began.
-  for (int index : {-1, 12, INT_MIN, INT_MAX}) {
+  for (int index : {-1, int{kParameterCount}, INT_MIN, INT_MAX}) {
     sendMessage(message(T::beginEdit, index));
     sendMessage(message(T::endEdit, index));
   }
