@@ -38,6 +38,16 @@ struct Scenario {
   RenderCounter::Settings settings = ::settings();
 };
 
+template <size_t N>
+void expectCounts(const Scenario (&scenarios)[N]) {
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE(s.what);
+    RenderCounter counter;
+    for (const Call& call : s.calls) counter.observe(messages(call.in), messages(call.out), s.settings);
+    EXPECT_EQ(summary(counter.counts()), s.expected);
+  }
+}
+
 TEST(RenderCounterTest, TellsWhatThePlugInDidFromWhatWentInAndCameOut) {
   const RenderCounter::Settings stealing = settings(true);
   const RenderCounter::Settings restriking = settings(false, true);
@@ -129,12 +139,41 @@ TEST(RenderCounterTest, TellsWhatThePlugInDidFromWhatWentInAndCameOut) {
        "notes 0/0 presses 2 withheld 0 repeats 0 restrikes 0 stolen 0 dropped 0 poly 0 unended 0",
        settings(false, false, true)},
   };
-  for (const Scenario& s : scenarios) {
-    SCOPED_TRACE(s.what);
-    RenderCounter counter;
-    for (const Call& call : s.calls) counter.observe(messages(call.in), messages(call.out), s.settings);
-    EXPECT_EQ(summary(counter.counts()), s.expected);
-  }
+  expectCounts(scenarios);
+}
+
+// With "Channel Pedals" on and the sostenuto pedal on controller 66.
+TEST(RenderCounterTest, FollowsEachChannelsPedalsAndTheSostenutosLatch) {
+  RenderCounter::Settings pedals = settings(false, true);
+  pedals.channelPedals = true;
+  pedals.sostenutoController = 66;
+  const Scenario scenarios[] = {
+      {"a pedal on channel 2 leaves channel 1's note-off alone",
+       {{{"B1 40 7F", "90 3C 64", "80 3C 00", "91 3E 64", "81 3E 00"}, {"90 3C 64", "80 3C 00", "91 3E 64"}},
+        {{"B1 40 00"}, {"81 3E 00"}}},
+       "notes 2/2 presses 1 withheld 1 repeats 0 restrikes 0 stolen 0 dropped 0 poly 1 unended 0",
+       pedals},
+      {"each channel's press counts",
+       {{{"B0 40 7F", "B1 40 7F", "B1 40 7F"}, {}}},
+       "notes 0/0 presses 2 withheld 0 repeats 0 restrikes 0 stolen 0 dropped 0 poly 0 unended 0",
+       pedals},
+      {"a latched note's note-off waits for the sostenuto, not the sustain",
+       {{{"90 3C 64", "B0 42 7F", "B0 40 7F", "80 3C 00"}, {"90 3C 64"}},
+        {{"B0 40 00"}, {}},
+        {{"B0 42 00"}, {"80 3C 00"}}},
+       "notes 1/1 presses 1 withheld 1 repeats 0 restrikes 0 stolen 0 dropped 0 poly 1 unended 0",
+       pedals},
+      {"released with the sustain down, a latched note passes into its hold",
+       {{{"90 3C 64", "B0 42 7F", "80 3C 00", "B0 40 7F", "B0 42 00"}, {"90 3C 64"}}, {{"B0 40 00"}, {"80 3C 00"}}},
+       "notes 1/1 presses 1 withheld 1 repeats 0 restrikes 0 stolen 0 dropped 0 poly 1 unended 0",
+       pedals},
+      {"a latched key struck again is re-struck and stays latched",
+       {{{"90 3C 64", "B0 42 7F", "80 3C 00", "90 3C 50", "80 3C 00"}, {"90 3C 64", "80 3C 00", "90 3C 50"}},
+        {{"B0 42 00"}, {"80 3C 00"}}},
+       "notes 2/2 presses 0 withheld 2 repeats 0 restrikes 1 stolen 0 dropped 0 poly 1 unended 0",
+       pedals},
+  };
+  expectCounts(scenarios);
 }
 
 TEST(RenderCounterTest, FollowsThePlugInsSustainBetweenCalls) {
