@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
           {"    pass-through floor, sparse", "BM_SparseFloor", "BM_SparseFloor", 0.0},
           {"    x42 MIDI Sostenuto (CC64)", "BM_PeerSostenuto", "BM_SparseFloor", 0.0},
           {"    x42 MIDI Tonal Pedal", "BM_PeerTonalPedal", "BM_SparseFloor", 0.0},
-          {"(e) piano, channel pedals, sostenuto", "BM_PianoWithBothPedalOptions", "BM_PassThroughFloorSostenuto", 3.0},
+          {"(e) piano, both pedal options on", "BM_PianoWithBothPedalOptions", "BM_PassThroughFloorSostenuto", 3.0},
           {"    pass-through floor, same events", "BM_PassThroughFloorSostenuto", "BM_PassThroughFloorSostenuto", 0.0},
       },
       reporter.statistic());

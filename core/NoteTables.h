@@ -59,6 +59,13 @@ class NoteTables {
   void noteOn(const VstMidiEvent& event, NoteKey key, bool stealNotes, int32_t voiceLimit, OutputQueue& output,
               bool restrike);
   void noteOff(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output);
+  // The same while the sostenuto pedal may have latched notes (it is down on
+  // some channel): a latched note's note-off is withheld until the release.
+  void noteOffLatching(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output) {
+    const int slot = soundingSlotOf[key.channel][key.note];
+    if (slot >= 0 && latched.contains(slot)) return latchReleased.insert(slot);
+    noteOff(event, key, sustain, output);
+  }
   // Sends the withheld note-offs and empties the sustained table.
   void releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames);
   // The same for one channel's notes only.
@@ -197,11 +204,6 @@ inline void NoteTables::noteOn(const VstMidiEvent& event, NoteKey key, bool stea
 inline void NoteTables::noteOff(const VstMidiEvent& event, NoteKey key, bool sustain, OutputQueue& output) {
   const int slot = soundingSlotOf[key.channel][key.note];
   if (slot < 0) return;  // never sounded, or already ended: nothing to do
-  if (latched.contains(slot)) {
-    // Held by the sostenuto pedal until it goes up.
-    latchReleased.insert(slot);
-    return;
-  }
   beginChange();
   if (sustain) {
     if (sustainedSlotOf[key.channel][key.note] < 0) holdNoteOff(key.channel, key.note, key.velocity);

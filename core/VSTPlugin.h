@@ -147,6 +147,9 @@ class VSTPlugin : public AudioEffectX {
   // The sostenuto pedal's controller while the current preset has one, else -1.
   int32_t sostenutoController() const;
   void releaseSostenuto();
+  // At the end of a call while a sostenuto pedal is down: lets go of it if
+  // the preset no longer has one or the host resumed the plug-in.
+  void liftSostenutoIfGone();
   void passThrough(const VstMidiEvent& event);
   void endOfBlock();
   void passAudio(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);

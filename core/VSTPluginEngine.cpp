@@ -94,8 +94,10 @@ inline void VSTPlugin::noteOn(const VstMidiEvent& event, NoteTables::NoteKey key
   // what an event is comes from a table, and one test tells them apart.
   const EventKind kind = kEventKinds[(status >> 3) | (key.velocity != 0)];
   if (kind == EventKind::noteOff) {
-    notes.noteOff(event, key, (sustainChannels.load(std::memory_order_relaxed) >> key.channel) & 1, outputQueue);
-    return;
+    const bool sustain = (sustainChannels.load(std::memory_order_relaxed) >> key.channel) & 1;
+    // Notes are latched only while a sostenuto pedal is down.
+    if (sostenutoChannels == 0) return notes.noteOff(event, key, sustain, outputQueue);
+    return notes.noteOffLatching(event, key, sustain, outputQueue);
   }
   if (kind == EventKind::noteOn) {
     noteOn(event, key);
@@ -200,6 +202,7 @@ void VSTPlugin::sostenutoPedal(int channel, bool down) {
   const uint32_t channels = pedalChannels(channel);
   if (down) {
     const uint32_t pressed = channels & ~sostenutoChannels;
+    if (sostenutoChannels == 0) liftSostenutoPending.store(false, std::memory_order_relaxed);
     sostenutoChannels |= pressed;
     if (pressed) notes.latch(pressed);
     return;
@@ -207,6 +210,12 @@ void VSTPlugin::sostenutoPedal(int channel, bool down) {
   const uint32_t lifted = channels & sostenutoChannels;
   sostenutoChannels &= ~lifted;
   if (lifted) notes.unlatch(lifted, sustainChannels.load(std::memory_order_relaxed), outputQueue, blockTime);
+}
+
+void VSTPlugin::liftSostenutoIfGone() {
+  const bool resumed = liftSostenutoPending.load(std::memory_order_relaxed) &&
+                       liftSostenutoPending.exchange(false, std::memory_order_relaxed);
+  if (resumed || sostenutoController() < 0) releaseSostenuto();
 }
 
 void VSTPlugin::releaseSostenuto() {
@@ -229,10 +238,9 @@ void VSTPlugin::endOfBlock() {
   // A sostenuto pedal that the preset no longer has (switched off, disabled,
   // given the sustain pedal's number, or another preset) lets go of its
   // notes, which would otherwise wait for a pedal-up that no longer counts;
-  // so does one that was down when the host suspended the plug-in.
-  const bool resumed = liftSostenutoPending.load(std::memory_order_relaxed) &&
-                       liftSostenutoPending.exchange(false, std::memory_order_relaxed);
-  if (sostenutoChannels != 0 && (resumed || sostenutoController() < 0)) releaseSostenuto();
+  // so does one still down when the host resumes the plug-in (a resume
+  // before the press asks for nothing: the press forgets it).
+  if (sostenutoChannels != 0) liftSostenutoIfGone();
   if (presetFlag(&PresetRecord::midiPanic)) {
     releaseSustainedNotes();
     setParameter(kSustain, 0.0f);
