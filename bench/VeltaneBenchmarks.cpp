@@ -5,6 +5,7 @@
 // the pass-through floor on the piano events and on the sparse events.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "bench/BenchHost.h"
@@ -42,13 +43,15 @@ void replay(benchmark::State& state, BlockDriver& host, EventBlocks& blocks) {
   state.SetLabel(describe(blocks));
 }
 
-// The module with MIDI through on and the whole voice buffer, on blocks.
-void replayThroughModule(benchmark::State& state, EventBlocks& blocks) {
+// The module with MIDI through on, the whole voice buffer and the switches
+// given on, on blocks.
+void replayThroughModule(benchmark::State& state, EventBlocks& blocks, std::initializer_list<int32_t> switches = {}) {
   AEffect* effect = BenchModule::instance().create();
   if (!effect) return state.SkipWithError("the module's entry returned null");
   BlockDriver host(effect);
   host.setParameter(kMidiThrough, 1.0f);
   host.setParameter(kVoiceBuffer, 128 * kVoiceBufferStep);
+  for (int32_t index : switches) host.setParameter(index, 1.0f);
   replay(state, host, blocks);
 }
 
@@ -60,14 +63,7 @@ EventBlocks& sostenutoPianoBlocks() {
 void BM_PianoWithPedal(benchmark::State& state) { replayThroughModule(state, pianoBlocks()); }
 
 void BM_PianoWithBothPedalOptions(benchmark::State& state) {
-  AEffect* effect = BenchModule::instance().create();
-  if (!effect) return state.SkipWithError("the module's entry returned null");
-  BlockDriver host(effect);
-  host.setParameter(kMidiThrough, 1.0f);
-  host.setParameter(kVoiceBuffer, 128 * kVoiceBufferStep);
-  host.setParameter(kChannelPedals, 1.0f);
-  host.setParameter(kSostenuto, 1.0f);
-  replay(state, host, sostenutoPianoBlocks());
+  replayThroughModule(state, sostenutoPianoBlocks(), {kChannelPedals, kSostenuto});
 }
 
 void BM_SparseStream(benchmark::State& state) { replayThroughModule(state, sparseBlocks()); }
