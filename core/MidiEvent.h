@@ -17,7 +17,6 @@ inline constexpr uint32_t kAllChannels = (1u << kMidiChannels) - 1;
 // The controllers the plug-in and its host treat specially: the sustain
 // pedal (the default pedal), and the two that end a channel's notes.
 inline constexpr int kSustainPedal = 64;
-inline constexpr int kSostenutoPedal = 66;
 inline constexpr int kAllSoundOff = 120;
 inline constexpr int kAllNotesOff = 123;
 

@@ -71,24 +71,13 @@ void NoteTables::noteOnFull(const VstMidiEvent& event, NoteKey key, bool stealNo
   finishChange();
 }
 
-void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames) {
-  if (sustainedUsed.empty()) return;
-  beginChange();
-  sustainedUsed.forEach([&](int slot) {
-    const NoteSlot held = sustained[slot];
-    pushNoteOffFromTemplate(output, held.channel, held.note, deltaFrames);
-    const int soundingSlot = soundingSlotOf[held.channel][held.note];
-    if (soundingSlot >= 0) freeSounding(soundingSlot);
-    freeSustained(slot);
-  });
-  finishChange();
-}
-
-void NoteTables::releaseSustainedChannel(int channel, OutputQueue& output, int32_t deltaFrames) {
+void NoteTables::releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames, uint32_t channels) {
+  // Published only if a note was released, so that the editor is told of
+  // changes alone.
   bool changed = false;
   sustainedUsed.forEach([&](int slot) {
     const NoteSlot held = sustained[slot];
-    if (held.channel != channel) return;
+    if (!((channels >> held.channel) & 1)) return;
     if (!changed) beginChange();
     changed = true;
     pushNoteOffFromTemplate(output, held.channel, held.note, deltaFrames);
@@ -125,12 +114,6 @@ void NoteTables::unlatch(uint32_t channels, uint32_t sustainChannels, OutputQueu
     }
   });
   if (changed) finishChange();
-}
-
-int32_t NoteTables::latchedCount() const {
-  int32_t count = 0;
-  latched.forEach([&](int) { ++count; });
-  return count;
 }
 
 bool NoteTables::releaseChannel(int channel, OutputQueue& output, int32_t deltaFrames) {

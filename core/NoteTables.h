@@ -1,7 +1,9 @@
 // Which notes are sounding, which of them the sustain pedal holds and which
-// the sostenuto pedal latched, and what goes out for each note event: a note-on for a new note, nothing for a repeat
-// (or, when repeats re-strike, a note-off and the note-on), a note-off now or at the pedal release, and, when the voice
-// buffer is full, nothing or the note-off of the voice that gives way.
+// the sostenuto pedal latched, and what goes out for each note event: a
+// note-on for a new note, nothing for a repeat (or, when repeats re-strike, a
+// note-off and the note-on), a note-off now or at the pedal release, and,
+// when the voice buffer is full, nothing or the note-off of the voice that
+// gives way.
 //
 // The tables are kept exactly as described by their slot contents; beside
 // them sit indexes (slot by channel and note, free slots, slots by stealing
@@ -66,12 +68,11 @@ class NoteTables {
     if (slot >= 0 && latched.contains(slot)) return latchReleased.insert(slot);
     noteOff(event, key, sustain, output);
   }
-  // Sends the withheld note-offs and empties the sustained table.
-  void releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames);
-  // The same for one channel's notes only.
-  void releaseSustainedChannel(int channel, OutputQueue& output, int32_t deltaFrames);
-
   // Channel masks below have bit c set for MIDI channel c (0-15).
+
+  // Sends the withheld note-offs of the channels' notes and takes them out
+  // of the sustained table.
+  void releaseSustainedNotes(OutputQueue& output, int32_t deltaFrames, uint32_t channels = kAllChannels);
 
   // The sostenuto pedal going down on channels: each of their sounding notes
   // whose key is down (no note-off withheld for it) is latched. A latched
@@ -83,7 +84,6 @@ class NoteTables {
   // latch, and each whose key was released ends now, or passes into the
   // sustain's hold where sustainChannels has its channel down.
   void unlatch(uint32_t channels, uint32_t sustainChannels, OutputQueue& output, int32_t deltaFrames);
-  int32_t latchedCount() const;
   // Ends every note of one channel: a note-off for each sounding note of the
   // channel, which is then neither sounding nor held. Returns whether the
   // tables changed.

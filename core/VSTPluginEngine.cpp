@@ -186,10 +186,7 @@ void VSTPlugin::sustainPedal(int channel, bool down) {
   } else {
     const uint32_t after = before & ~channels;
     sustainChannels.store(after, std::memory_order_relaxed);
-    if (channels == kAllChannels)
-      releaseSustainedNotes();
-    else
-      notes.releaseSustainedChannel(channel, outputQueue, blockTime);
+    notes.releaseSustainedNotes(outputQueue, blockTime, channels);
     // Every pedal up: nothing is held any more, and a release asked for
     // meanwhile has nothing left to do.
     if (after == 0) releasePending.store(false, std::memory_order_relaxed);

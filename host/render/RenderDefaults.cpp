@@ -1,11 +1,11 @@
 #include "host/render/RenderDefaults.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin/HostedPlugin.h"
 #include "host/setup/ParameterArgs.h"
-#include "host/setup/PluginSetup.h"
 
 namespace {
 
@@ -17,18 +17,18 @@ const char* const kSettings[] = {"Midi Through=on", "Channel Pedals=on", "Sosten
 namespace RenderDefaults {
 
 void apply(HostedPlugin& plugin) {
-  std::vector<std::string> names;
-  for (int i = 0; i < plugin.numParams(); ++i) names.push_back(plugin.parameterName(i));
-  std::vector<ParameterSetting> settings;
+  // Each setting the plug-in has, as an index and a value, found once.
+  std::vector<std::pair<int, float>> settings;
   for (const char* text : kSettings) {
     const ParameterSetting setting = ParameterArgs::parse(text);
-    for (const std::string& name : names) {
-      if (name == setting.name) settings.push_back(setting);
+    for (int i = 0; i < plugin.numParams(); ++i) {
+      if (plugin.parameterName(i) == setting.name)
+        settings.emplace_back(i, ParameterArgs::normalisedValue(setting, setting.name));
     }
   }
   for (int program = plugin.numPrograms() - 1; program >= 0; --program) {
     plugin.setProgram(program);
-    for (const ParameterSetting& setting : settings) PluginSetup::apply(plugin, setting);
+    for (const auto& [index, value] : settings) plugin.setParameter(index, value);
   }
 }
 
