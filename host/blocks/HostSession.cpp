@@ -23,7 +23,7 @@ void HostSession::run() {
   settle(plugin, options_, out_);
   PluginSetup(options_).prepare(plugin);
   if (options_.listParams) {
-    PluginSetup::listParameters(plugin, out_);
+    PluginSetup::listParameters(plugin, out_, options_.json);
     return;
   }
 

@@ -1,6 +1,8 @@
-// Reads veltane-host's command line. Options take their value as the next
-// argument or after '=' (`--block-size 32`, `--block-size=32`); a repeated
-// option other than --set keeps its last value.
+// Reads veltane-host's command line from the option table. Options take
+// their value as the next argument or after '=' (`--block-size 32`,
+// `--block-size=32`; short ones also `-j2`); they may stand before or after
+// the command's name. A repeated option other than --set, --channel and the
+// connections keeps its last value.
 #pragma once
 
 #include <string>
@@ -14,7 +16,5 @@ namespace CommandLine {
 // out of range or a stray argument. Module, script and chunk files are not
 // looked at here.
 HostOptions parse(const std::vector<std::string>& arguments);
-
-std::string usage();
 
 }  // namespace CommandLine

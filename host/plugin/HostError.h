@@ -10,6 +10,7 @@ enum HostExitCode : int {
   kExitOk = 0,
   kExitFailure = 1,  // the module, a file or the plug-in failed
   kExitUsage = 2,    // the command line, a script or a --set value is wrong
+  kExitDamaged = 3,  // render: a damaged file was rendered as far as it could be read
 };
 
 class HostError : public std::runtime_error {

@@ -102,6 +102,13 @@ std::string HostedPlugin::parameterName(int index) const { return dispatchText(e
 std::string HostedPlugin::parameterDisplay(int index) const { return dispatchText(effGetParamDisplay, index); }
 std::string HostedPlugin::parameterLabel(int index) const { return dispatchText(effGetParamLabel, index); }
 
+std::string HostedPlugin::productName() const {
+  const std::string product = dispatchText(effGetProductString, 0);
+  return product.empty() ? dispatchText(effGetEffectName, 0) : product;
+}
+
+int HostedPlugin::vendorVersion() const { return static_cast<int>(dispatch(effGetVendorVersion)); }
+
 float HostedPlugin::parameter(int index) const { return effect_->getParameter(effect_, index); }
 
 void HostedPlugin::setParameter(int index, float value) { effect_->setParameter(effect_, index, value); }

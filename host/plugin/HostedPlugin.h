@@ -46,6 +46,11 @@ class HostedPlugin {
   int blockSize() const { return blockSize_; }
   int frameCapacity() const { return frameCapacity_; }
 
+  // Who the plug-in says it is: its product string (else its effect name),
+  // and its vendor version, 0 when it gives none.
+  std::string productName() const;
+  int vendorVersion() const;
+
   // Parameters.
   int numParams() const { return effect_->numParams; }
   std::string parameterName(int index) const;

@@ -42,29 +42,15 @@ std::string ProgressBar::line(size_t done, size_t total, double eventsPerSecond,
 
 void ProgressBar::start(size_t files) {
   files_ = files;
-  done_ = 0;
-  earlierMessages_ = 0;
   startSeconds_ = clock_();
+  lastDraw_ = -1.0;
 }
 
-void ProgressBar::beginFile(const std::string& name) {
-  name_ = name;
-  fileMessages_ = 0;
-  draw();
+void ProgressBar::update(size_t done, size_t delivered, const std::string& name) {
+  if (enabled_ && (drawnLength_ == 0 || clock_() - lastDraw_ >= kRedrawInterval)) draw(done, delivered, name);
 }
 
-void ProgressBar::messages(size_t delivered) {
-  fileMessages_ = delivered;
-  if (enabled_ && clock_() - lastDraw_ >= kRedrawInterval) draw();
-}
-
-void ProgressBar::endFile() {
-  ++done_;
-  earlierMessages_ += fileMessages_;
-  fileMessages_ = 0;
-  name_.clear();
-  draw();
-}
+void ProgressBar::fileDone(size_t done, size_t delivered, const std::string& name) { draw(done, delivered, name); }
 
 void ProgressBar::clear() {
   if (!enabled_ || drawnLength_ == 0) return;
@@ -72,13 +58,13 @@ void ProgressBar::clear() {
   drawnLength_ = 0;
 }
 
-void ProgressBar::draw() {
+void ProgressBar::draw(size_t done, size_t delivered, const std::string& name) {
   if (!enabled_) return;
   const double now = clock_();
   lastDraw_ = now;
   const double elapsed = now - startSeconds_;
-  const double perSecond = elapsed > 0 ? static_cast<double>(earlierMessages_ + fileMessages_) / elapsed : 0.0;
-  const std::string text = line(done_, files_, perSecond, name_);
+  const double perSecond = elapsed > 0 ? static_cast<double>(delivered) / elapsed : 0.0;
+  const std::string text = line(done, files_, perSecond, name);
   out_ << '\r' << text;
   if (text.size() < drawnLength_) out_ << std::string(drawnLength_ - text.size(), ' ') << '\r' << text;
   out_ << std::flush;

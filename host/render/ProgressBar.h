@@ -1,11 +1,11 @@
-// A one-line progress display for a render, redrawn in place on a terminal:
-// a bar of the files done, the count, the MIDI messages delivered per second
-// so far, and the file at work.
+// A one-line progress display for a render, the whole batch on one line,
+// redrawn in place on a terminal: a bar of the files done, the count, the
+// MIDI messages delivered per second so far, and the file started last.
 //
 //   [########            ] 2/5 files  41.2k events/s  love.mid
 //
-// A disabled bar writes nothing. Redraws within a file are at most ten a
-// second.
+// A disabled bar writes nothing. Updates draw at most ten times a second;
+// a file's end always draws.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +23,13 @@ class ProgressBar {
   ProgressBar(std::ostream& out, bool enabled, Clock clock = steadySeconds);
 
   void start(size_t files);
-  void beginFile(const std::string& name);
-  // Messages delivered so far in the current file.
-  void messages(size_t delivered);
-  void endFile();
+  // Files done, messages delivered so far in the whole batch, and the file
+  // started last (empty when none is at work).
+  void update(size_t done, size_t delivered, const std::string& name);
+  // The same, drawn whenever it changes the files done.
+  void fileDone(size_t done, size_t delivered, const std::string& name);
   // Erases the line, before anything else is written to the terminal; the
-  // next beginFile or messages draws it again.
+  // next update draws it again.
   void clear();
 
   // The text of the line, at most kWidth characters.
@@ -36,17 +37,13 @@ class ProgressBar {
   static double steadySeconds();
 
  private:
-  void draw();
+  void draw(size_t done, size_t delivered, const std::string& name);
 
   std::ostream& out_;
   bool enabled_;
   Clock clock_;
   size_t files_ = 0;
-  size_t done_ = 0;
-  size_t earlierMessages_ = 0;  // delivered in the files already done
-  size_t fileMessages_ = 0;
   double startSeconds_ = 0.0;
   double lastDraw_ = -1.0;
   size_t drawnLength_ = 0;
-  std::string name_;
 };

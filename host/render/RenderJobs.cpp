@@ -25,20 +25,28 @@ bool isFolder(const std::string& path) {
   return fs::is_directory(path, error);
 }
 
-std::vector<std::string> midiFilesIn(const std::string& folder) {
-  std::vector<std::string> files;
+// An input file and its name below the folder it was found in (its own
+// name when it was given as a file).
+struct Found {
+  std::string path;
+  fs::path relative;
+};
+
+std::vector<Found> midiFilesIn(const std::string& folder) {
+  std::vector<Found> files;
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (it->is_regular_file(typeError) && isMidiFileName(it->path().filename().string())) {
-      files.push_back(it->path().string());
+      files.push_back({it->path().string(), it->path().lexically_relative(folder)});
     }
   }
   if (error) throw HostError(kExitFailure, "cannot list folder " + folder + ": " + error.message());
   if (files.empty()) {
     throw HostError(kExitFailure, "no MIDI files (.mid, .midi, .smf, .kar, .rmi) in folder " + folder);
   }
-  std::sort(files.begin(), files.end());
+  std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.relative < b.relative; });
   return files;
 }
 
@@ -50,6 +58,14 @@ bool sameFile(const std::string& a, const std::string& b) {
   return !errorA && !errorB && canonicalA == canonicalB;
 }
 
+// love.mid with -x: love-x.mid.
+fs::path withSuffix(const fs::path& name, const std::string& suffix) {
+  if (suffix.empty()) return name;
+  fs::path renamed = name;
+  renamed.replace_filename(name.stem().string() + suffix + name.extension().string());
+  return renamed;
+}
+
 }  // namespace
 
 bool isMidiFileName(const std::string& name) {
@@ -58,42 +74,63 @@ bool isMidiFileName(const std::string& name) {
          extension == ".rmi";
 }
 
-RenderPlan plan(const std::vector<std::string>& inputs, const std::string& output) {
-  std::vector<std::string> files;
+RenderPlan plan(const std::vector<std::string>& inputs, const RenderNaming& naming) {
+  std::vector<Found> files;
   bool fromFolder = false;
   for (const std::string& input : inputs) {
-    if (isFolder(input)) {
-      const std::vector<std::string> found = midiFilesIn(input);
+    if (input != "-" && isFolder(input)) {
+      const std::vector<Found> found = midiFilesIn(input);
       files.insert(files.end(), found.begin(), found.end());
       fromFolder = true;
     } else {
-      files.push_back(input);
+      files.push_back({input, fs::path(input).filename()});
     }
   }
+  const auto fromStandardInput = std::count_if(files.begin(), files.end(), [](const Found& f) { return f.path == "-"; });
+  if (fromStandardInput > 1) throw HostError(kExitUsage, "standard input (-) can be read only once");
 
   RenderPlan plan;
-  const bool outputEndsInSlash = !output.empty() && output.back() == '/';
-  plan.outputIsFolder = fromFolder || files.size() > 1 || isFolder(output) || outputEndsInSlash;
-  if (!plan.outputIsFolder) {
-    plan.jobs.push_back({files.front(), output});
-  } else {
-    std::error_code error;
-    if (fs::exists(output, error) && !isFolder(output)) {
-      throw HostError(kExitUsage, "-o " + output + " is a file, but several inputs need a folder to go to");
-    }
-    plan.folder = output;
-    std::map<std::string, std::string> taken;  // output path, input that takes it
-    for (const std::string& file : files) {
-      const std::string target = (fs::path(output) / fs::path(file).filename()).string();
-      const auto [entry, fresh] = taken.emplace(target, file);
-      if (!fresh) {
-        throw HostError(kExitUsage, file + " and " + entry->second + " would both be written to " + target);
+  if (!naming.output) {
+    // Beside each input, or nowhere.
+    for (const Found& file : files) {
+      if (naming.suffix.empty()) {
+        plan.jobs.push_back({file.path, ""});
+        continue;
       }
-      plan.jobs.push_back({file, target});
+      if (file.path == "-") throw HostError(kExitUsage, "standard input (-) has no place beside it: give -o");
+      plan.jobs.push_back({file.path, withSuffix(fs::path(file.path), naming.suffix).string()});
+    }
+  } else {
+    const std::string& output = *naming.output;
+    const bool outputEndsInSlash = output.back() == '/';
+    plan.outputIsFolder =
+        fromFolder || files.size() > 1 || (output != "-" && isFolder(output)) || outputEndsInSlash;
+    if (output == "-" && plan.outputIsFolder) {
+      throw HostError(kExitUsage, "-o - (standard output) takes one file, not " +
+                                      std::string(fromFolder ? "a folder" : "several"));
+    }
+    if (!plan.outputIsFolder) {
+      plan.jobs.push_back({files.front().path, output});
+    } else {
+      std::error_code error;
+      if (fs::exists(output, error) && !isFolder(output)) {
+        throw HostError(kExitUsage, "-o " + output + " is a file, but several inputs need a folder to go to");
+      }
+      plan.folder = output;
+      std::map<std::string, std::string> taken;  // output path, input that takes it
+      for (const Found& file : files) {
+        if (file.path == "-") throw HostError(kExitUsage, "standard input (-) has no name to write into a folder");
+        const std::string target = (fs::path(output) / withSuffix(file.relative, naming.suffix)).string();
+        const auto [entry, fresh] = taken.emplace(target, file.path);
+        if (!fresh) {
+          throw HostError(kExitUsage, file.path + " and " + entry->second + " would both be written to " + target);
+        }
+        plan.jobs.push_back({file.path, target});
+      }
     }
   }
   for (const RenderJob& job : plan.jobs) {
-    if (sameFile(job.input, job.output)) {
+    if (job.input != "-" && !job.output.empty() && job.output != "-" && sameFile(job.input, job.output)) {
       throw HostError(kExitUsage, "the output of " + job.input + " would replace the file itself");
     }
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/render/JsonText.h"
+#include "host/setup/JsonText.h"
 
 namespace {
 
@@ -27,9 +27,16 @@ std::string plural(int64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& counts) {
+std::string RenderReport::where(const RenderJob& job) {
+  const std::string input = job.input == "-" ? "standard input" : job.input;
+  if (job.output.empty()) return input;
+  return input + " -> " + (job.output == "-" ? "standard output" : job.output);
+}
+
+std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& counts,
+                                   const std::vector<MidiFileWarning>& warnings) {
   std::string line =
-      job.input + " -> " + job.output + ": notes " + std::to_string(counts.notesIn) + " in, " +
+      where(job) + ": notes " + std::to_string(counts.notesIn) + " in, " +
       std::to_string(counts.notesOut) + " out; " + plural(counts.pedalPresses, "pedal press", "pedal presses") + ", " +
       plural(counts.noteOffsWithheld, "note-off withheld", "note-offs withheld") + ", " +
       plural(counts.repeatsSwallowed, "repeat swallowed", "repeats swallowed") + ", " +
@@ -37,6 +44,9 @@ std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& cou
       std::to_string(counts.notesDropped) + " dropped; polyphony " + std::to_string(counts.maxPolyphony);
   if (counts.releasedAtEnd) line += "; pedal released at the end";
   if (counts.notesUnended > 0) line += "; " + plural(counts.notesUnended, "note never ends", "notes never end");
+  if (!warnings.empty()) {
+    line += "; damaged, read in part (first fault at offset " + std::to_string(warnings.front().offset) + ")";
+  }
   return line;
 }
 
@@ -60,6 +70,7 @@ std::string RenderReport::jsonLine(const RenderJob& job, const RenderedFileInfo&
   JsonText json;
   json.add("input", job.input)
       .add("output", job.output)
+      .add("written", info.written)
       .add("format", info.format)
       .add("tracks", info.tracks)
       .add("division", info.division)
@@ -69,7 +80,7 @@ std::string RenderReport::jsonLine(const RenderJob& job, const RenderedFileInfo&
   for (const auto& [name, display] : info.settings) settings.add(name.c_str(), display);
   json.addRaw("settings", settings.text());
   addCounts(json, counts);
-  json.add("released_at_end", counts.releasedAtEnd).addRaw("warnings", warnings);
+  json.add("released_at_end", counts.releasedAtEnd).add("damaged", !info.warnings.empty()).addRaw("warnings", warnings);
   return json.text();
 }
 
@@ -80,8 +91,9 @@ std::string RenderReport::jsonFailure(const RenderJob& job, const std::string& e
   return json.text();
 }
 
-void RenderReport::addRendered(const RenderCounts& counts) {
+void RenderReport::addRendered(const RenderCounts& counts, bool damaged) {
   ++rendered_;
+  damaged_ += damaged;
   totals_.messagesIn += counts.messagesIn;
   totals_.messagesOut += counts.messagesOut;
   totals_.notesIn += counts.notesIn;
@@ -98,13 +110,14 @@ void RenderReport::addRendered(const RenderCounts& counts) {
 
 std::string RenderReport::totalsText() const {
   return plural(rendered_ + failed_, "file", "files") + ": " + std::to_string(rendered_) + " rendered, " +
-         std::to_string(failed_) + " failed; notes " + std::to_string(totals_.notesIn) + " in, " +
+         (damaged_ > 0 ? std::to_string(damaged_) + " of them damaged, " : "") + std::to_string(failed_) +
+         " failed; notes " + std::to_string(totals_.notesIn) + " in, " +
          std::to_string(totals_.notesOut) + " out";
 }
 
 std::string RenderReport::totalsJson() const {
   JsonText totals;
-  totals.add("files", rendered_ + failed_).add("rendered", rendered_).add("failed", failed_);
+  totals.add("files", rendered_ + failed_).add("rendered", rendered_).add("damaged", damaged_).add("failed", failed_);
   addCounts(totals, totals_);
   return JsonText().addRaw("totals", totals.text()).text();
 }

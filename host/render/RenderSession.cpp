@@ -1,12 +1,16 @@
 #include "host/render/RenderSession.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
 #include "host/plugin/PluginModule.h"
 #include "host/render/BinaryFile.h"
+#include "host/render/ChannelBypass.h"
 #include "host/render/ChannelTimeline.h"
 #include "host/render/MidiRenderer.h"
 #include "host/render/RenderDefaults.h"
@@ -18,105 +22,218 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // A host processes a silent block right after resuming a plug-in, which does
 // its post-resume housekeeping there; the settings come after it so that it
 // cannot undo them. Whatever the plug-in sends in that block precedes the
 // file and is left out of the render.
 void settle(HostedPlugin& plugin) { plugin.processBlock(nullptr, plugin.blockSize()); }
 
+// An instance of the plug-in for one file. Instances come and go one at a
+// time, as a host creates and deletes them on one thread; they process side
+// by side.
+class Instance {
+ public:
+  Instance(std::mutex& mutex, const PluginModule& module, const HostOptions& options) : mutex_(mutex) {
+    const std::lock_guard lock(mutex_);
+    plugin_.emplace(module, static_cast<float>(options.sampleRate), options.blockSize);
+  }
+  ~Instance() {
+    const std::lock_guard lock(mutex_);
+    plugin_.reset();
+  }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  HostedPlugin& plugin() { return *plugin_; }
+
+ private:
+  std::mutex& mutex_;
+  std::optional<HostedPlugin> plugin_;
+};
+
 }  // namespace
 
 RenderSession::RenderSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
-    : options_(options), out_(out), err_(err), progress_(err, errIsTerminal && !options.quiet) {}
+    : options_(options),
+      out_(options.outputPath == "-" ? err : out),
+      err_(err),
+      progress_(err, errIsTerminal && !options.quiet) {}
 
 int RenderSession::run() {
-  RenderPlan plan;
-  if (!options_.listParams) plan = RenderJobs::plan(options_.inputs, *options_.outputPath);
+  if (!options_.listParams) {
+    plan_ = RenderJobs::plan(options_.inputs, {options_.outputPath, options_.suffix.value_or("")});
+    if (options_.dryRun) {
+      for (RenderJob& job : plan_.jobs) job.output.clear();
+    }
+  }
 
-  PluginModule module(options_.modulePath);
+  const PluginModule module(options_.modulePath);
   const PluginSetup setup(options_);
+  module_ = &module;
+  setup_ = &setup;
   {
     // Settings that the plug-in refuses stop the render before any file is read.
     HostedPlugin plugin(module, static_cast<float>(options_.sampleRate), options_.blockSize);
-    prepare(plugin, setup);
+    prepare(plugin);
     if (options_.listParams) {
-      PluginSetup::listParameters(plugin, out_);
+      PluginSetup::listParameters(plugin, out_, options_.json);
       return kExitOk;
     }
     settings_ = RenderDefaults::settingsOf(plugin);
   }
   if (!options_.json && !options_.quiet) print(RenderReport::settingsLine(!options_.pluginDefaults, settings_));
-  if (plan.outputIsFolder) {
+  if (plan_.outputIsFolder && !options_.dryRun) {
     std::error_code error;
-    std::filesystem::create_directories(plan.folder, error);
-    if (error) throw HostError(kExitFailure, "cannot make folder " + plan.folder + ": " + error.message());
+    fs::create_directories(plan_.folder, error);
+    if (error) throw HostError(kExitFailure, "cannot make folder " + plan_.folder + ": " + error.message());
   }
 
-  progress_.start(plan.jobs.size());
-  for (const RenderJob& job : plan.jobs) {
-    progress_.beginFile(job.input);
-    try {
-      renderFile(job, module, setup);
-    } catch (const MidiFileError& error) {
-      fail(job, error.what(), error.offset());
-    } catch (const HostError& error) {
-      fail(job, error.what(), std::nullopt);
-    } catch (const std::exception& error) {
-      fail(job, error.what(), std::nullopt);
-    }
-    progress_.endFile();
-  }
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t jobs = options_.jobs > 0 ? static_cast<size_t>(options_.jobs) : cores;
+  progress_.start(plan_.jobs.size());
+  renderJobs(std::min(jobs, plan_.jobs.size()));
   progress_.clear();
+
   if (options_.json) {
     print(report_.totalsJson());
-  } else if (!options_.quiet && plan.jobs.size() > 1) {
+  } else if (!options_.quiet && plan_.jobs.size() > 1) {
     print(report_.totalsText());
   }
-  return report_.failed() > 0 ? kExitFailure : kExitOk;
+  if (report_.failed() > 0) return kExitFailure;
+  if (report_.damaged() > 0 && !options_.allowDamaged) return kExitDamaged;
+  return kExitOk;
 }
 
-void RenderSession::renderFile(const RenderJob& job, const PluginModule& module, const PluginSetup& setup) {
-  MidiFileReading reading = MidiFileReader::read(BinaryFile::read(job.input));
-  for (const MidiFileWarning& warning : reading.warnings) {
+void RenderSession::renderJobs(size_t workers) {
+  outcomes_.assign(plan_.jobs.size(), Outcome());
+  auto work = [this] {
+    for (size_t i = nextJob_++; i < plan_.jobs.size(); i = nextJob_++) {
+      {
+        const std::lock_guard lock(mutex_);
+        latest_ = BinaryFile::shown(plan_.jobs[i].input, true);
+      }
+      Outcome outcome;
+      renderFile(plan_.jobs[i], outcome);
+      outcome.done = true;
+      {
+        const std::lock_guard lock(mutex_);
+        outcomes_[i] = std::move(outcome);
+      }
+      ready_.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+
+  // Reports in the order of the inputs, as each one's turn comes.
+  size_t reported = 0;
+  while (reported < plan_.jobs.size()) {
+    std::vector<Outcome> ready;
+    std::string latest;
+    {
+      std::unique_lock lock(mutex_);
+      ready_.wait_for(lock, std::chrono::milliseconds(100), [&] { return outcomes_[reported].done; });
+      for (size_t i = reported; i < outcomes_.size() && outcomes_[i].done; ++i) ready.push_back(std::move(outcomes_[i]));
+      latest = latest_;
+    }
+    for (const Outcome& outcome : ready) {
+      report(plan_.jobs[reported], outcome);
+      ++reported;
+      progress_.fileDone(reported, delivered_, reported < plan_.jobs.size() ? latest : "");
+    }
+    progress_.update(reported, delivered_, latest);
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
+  try {
+    if (options_.noClobber && !job.output.empty() && job.output != "-") {
+      if (std::error_code error; fs::exists(job.output, error)) {
+        throw HostError(kExitFailure, job.output + " exists, and --no-clobber keeps it");
+      }
+    }
+    MidiFileReading reading = MidiFileReader::read(BinaryFile::read(job.input));
+    outcome.warnings = reading.warnings;
+    const MidiFile& input = reading.file;
+    if (input.format == 2) {
+      throw HostError(kExitFailure,
+                      "format 2 holds independent sequences with no common timeline; "
+                      "render plays formats 0 and 1");
+    }
+    std::optional<ChannelBypass::Split> split;
+    if (options_.channelsGiven) split = ChannelBypass::split(input, options_.channels);
+
+    RenderResult result;
+    {
+      Instance instance(mutex_, *module_, options_);
+      {
+        const std::lock_guard lock(mutex_);
+        prepare(instance.plugin());
+      }
+      size_t counted = 0;
+      result = MidiRenderer(instance.plugin()).render(split ? split->through : input, [&](size_t delivered) {
+        delivered_ += delivered - counted;
+        counted = delivered;
+      });
+    }
+    if (split) ChannelBypass::rejoin(result.file, *split);
+    if (!job.output.empty()) {
+      if (plan_.outputIsFolder) {
+        const fs::path folder = fs::path(job.output).parent_path();
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) throw HostError(kExitFailure, "cannot make folder " + folder.string() + ": " + error.message());
+      }
+      BinaryFile::write(job.output, MidiFileWriter::write(result.file),
+                        options_.noClobber ? BinaryFile::Existing::keep : BinaryFile::Existing::replace);
+    }
+    outcome.counts = result.counts;
+    outcome.info = RenderedFileInfo{input.format,
+                                    static_cast<int>(input.tracks.size()),
+                                    input.division,
+                                    TempoMap(input).seconds(ChannelTimeline::endTick(input)),
+                                    reading.warnings,
+                                    !options_.pluginDefaults,
+                                    !job.output.empty(),
+                                    settings_};
+  } catch (const MidiFileError& error) {
+    outcome.failed = true;
+    outcome.error = error.what();
+    outcome.errorOffset = error.offset();
+  } catch (const std::exception& error) {
+    outcome.failed = true;
+    outcome.error = error.what();
+  }
+}
+
+void RenderSession::report(const RenderJob& job, const Outcome& outcome) {
+  const std::string name = BinaryFile::shown(job.input, true);
+  for (const MidiFileWarning& warning : outcome.warnings) {
     progress_.clear();
-    err_ << "veltane-host: warning: " << job.input << ": offset " << warning.offset << ": " << warning.text << '\n';
+    err_ << "veltane-host: warning: " << name << ": offset " << warning.offset << ": " << warning.text << '\n';
   }
-  const MidiFile& input = reading.file;
-  if (input.format == 2) {
-    throw HostError(kExitFailure,
-                    "format 2 holds independent sequences with no common timeline; "
-                    "render plays formats 0 and 1");
+  if (outcome.failed) {
+    report_.addFailed();
+    progress_.clear();
+    err_ << "veltane-host: " << name << ": " << outcome.error << std::endl;
+    if (options_.json) print(RenderReport::jsonFailure(job, outcome.error, outcome.errorOffset));
+    return;
   }
-
-  HostedPlugin plugin(module, static_cast<float>(options_.sampleRate), options_.blockSize);
-  prepare(plugin, setup);
-  const RenderResult result =
-      MidiRenderer(plugin).render(input, [&](size_t delivered) { progress_.messages(delivered); });
-  BinaryFile::writeReplacing(job.output, MidiFileWriter::write(result.file));
-
-  report_.addRendered(result.counts);
+  report_.addRendered(outcome.counts, !outcome.warnings.empty());
   if (options_.json) {
-    const RenderedFileInfo info{input.format,     static_cast<int>(input.tracks.size()),
-                                input.division,   TempoMap(input).seconds(ChannelTimeline::endTick(input)),
-                                reading.warnings, !options_.pluginDefaults,
-                                settings_};
-    print(RenderReport::jsonLine(job, info, result.counts));
+    print(RenderReport::jsonLine(job, outcome.info, outcome.counts));
   } else if (!options_.quiet) {
-    print(RenderReport::textLine(job, result.counts));
+    print(RenderReport::textLine(job, outcome.counts, outcome.warnings));
   }
 }
 
-void RenderSession::prepare(HostedPlugin& plugin, const PluginSetup& setup) const {
+void RenderSession::prepare(HostedPlugin& plugin) const {
   settle(plugin);
   if (!options_.pluginDefaults) RenderDefaults::apply(plugin);
-  setup.prepare(plugin);
-}
-
-void RenderSession::fail(const RenderJob& job, const std::string& error, std::optional<size_t> offset) {
-  report_.addFailed();
-  progress_.clear();
-  err_ << "veltane-host: " << job.input << ": " << error << std::endl;
-  if (options_.json) print(RenderReport::jsonFailure(job, error, offset));
+  setup_->prepare(plugin);
 }
 
 void RenderSession::print(const std::string& line) {

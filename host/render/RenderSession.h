@@ -1,9 +1,17 @@
 // One `veltane-host render`: plan the files, check the plug-in's settings
-// once, then render each file through a fresh, identically prepared instance
-// of the plug-in, report on it, and carry on after a file that fails.
+// once, then render the files, several at once with --jobs, each through a
+// fresh, identically prepared instance of the plug-in, and report on each in
+// the order of the inputs, carrying on after a file that fails.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "host/render/ProgressBar.h"
 #include "host/render/RenderJobs.h"
@@ -16,22 +24,37 @@ class PluginSetup;
 
 class RenderSession {
  public:
-  // Summaries go to out; warnings, errors and the progress bar to err, the
-  // bar only when errIsTerminal. options.modulePath must name the module.
+  // Summaries go to out (to err when the MIDI file goes to standard output);
+  // warnings, errors and the progress line to err, the line only when
+  // errIsTerminal. options.modulePath must name the module.
   RenderSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal);
 
-  // Returns the exit code: kExitOk when every file was rendered, else
-  // kExitFailure. Throws HostError for what stops every file: a bad plan, a
-  // module that does not load, settings the plug-in refuses.
+  // Returns the exit code: kExitOk when every file was read cleanly and
+  // rendered, kExitFailure when a file failed, else kExitDamaged when a
+  // damaged file was rendered in part (kExitOk with --allow-damaged). Throws
+  // HostError for what stops every file: a bad plan, a module that does not
+  // load, settings the plug-in refuses.
   int run();
 
+  // What became of one file, kept until its turn to be reported.
+  struct Outcome {
+    bool done = false;
+    bool failed = false;
+    std::string error;
+    std::optional<size_t> errorOffset;
+    std::vector<MidiFileWarning> warnings;
+    RenderCounts counts;
+    RenderedFileInfo info;
+  };
+
  private:
-  void renderFile(const RenderJob& job, const PluginModule& module, const PluginSetup& setup);
+  void renderFile(const RenderJob& job, Outcome& outcome);
+  void renderJobs(size_t workers);
+  void report(const RenderJob& job, const Outcome& outcome);
   // A fresh instance set up for a file: settled, the render's defaults
   // (unless --plugin-defaults), then the loads and settings asked for.
-  void prepare(HostedPlugin& plugin, const PluginSetup& setup) const;
-  void fail(const RenderJob& job, const std::string& error, std::optional<size_t> offset);
-  // Writes a line to out, with the progress bar out of the way.
+  void prepare(HostedPlugin& plugin) const;
+  // Writes a line to the summaries' stream, with the progress line out of the way.
   void print(const std::string& line);
 
   const HostOptions& options_;
@@ -40,4 +63,15 @@ class RenderSession {
   ProgressBar progress_;
   RenderReport report_;
   RenderSettings settings_;  // as every file starts
+
+  // For the files' renders, on the workers.
+  RenderPlan plan_;
+  const PluginModule* module_ = nullptr;
+  const PluginSetup* setup_ = nullptr;
+  std::vector<Outcome> outcomes_;
+  std::atomic<size_t> nextJob_{0};
+  std::atomic<size_t> delivered_{0};  // messages delivered to the plug-in, all files together
+  std::mutex mutex_;                  // the outcomes, the latest file's name, instances coming and going
+  std::string latest_;                // the file started last
+  std::condition_variable ready_;     // an outcome is in
 };

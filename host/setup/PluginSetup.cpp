@@ -7,6 +7,7 @@
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
 #include "host/setup/ChunkFile.h"
+#include "host/setup/JsonText.h"
 #include "host/setup/ParameterArgs.h"
 
 namespace {
@@ -50,7 +51,22 @@ void PluginSetup::apply(HostedPlugin& plugin, const ParameterSetting& setting) {
   plugin.setParameter(index, ParameterArgs::normalisedValue(setting, plugin.parameterName(index)));
 }
 
-void PluginSetup::listParameters(const HostedPlugin& plugin, std::ostream& out) {
+void PluginSetup::listParametersJson(const HostedPlugin& plugin, std::ostream& out) {
+  out << '[';
+  for (int i = 0; i < plugin.numParams(); ++i) {
+    JsonText parameter;
+    parameter.add("index", i)
+        .add("name", plugin.parameterName(i))
+        .add("value", static_cast<double>(plugin.parameter(i)))
+        .add("display", plugin.parameterDisplay(i))
+        .add("label", plugin.parameterLabel(i));
+    out << (i ? ",\n " : "") << parameter.text();
+  }
+  out << "]\n";
+}
+
+void PluginSetup::listParameters(const HostedPlugin& plugin, std::ostream& out, bool json) {
+  if (json) return listParametersJson(plugin, out);
   out << "index  name                           value     display\n";
   for (int i = 0; i < plugin.numParams(); ++i) {
     std::string display = plugin.parameterDisplay(i);

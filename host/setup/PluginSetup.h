@@ -21,9 +21,13 @@ class PluginSetup {
   void prepare(HostedPlugin& plugin) const;
 
   static void apply(HostedPlugin& plugin, const ParameterSetting& setting);
-  // Index, name, normalised value and display text (with its label) of every parameter.
-  static void listParameters(const HostedPlugin& plugin, std::ostream& out);
+  // Index, name, normalised value and display text (with its label) of every
+  // parameter; as JSON, an array with an object a line (index, name, value
+  // from 0 to 1, display, label).
+  static void listParameters(const HostedPlugin& plugin, std::ostream& out, bool json = false);
 
  private:
+  static void listParametersJson(const HostedPlugin& plugin, std::ostream& out);
+
   const HostOptions& options_;
 };

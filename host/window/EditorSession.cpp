@@ -58,7 +58,7 @@ void EditorSession::run() {
   HostSession::settle(plugin, options_, out_);
   PluginSetup(options_).prepare(plugin);
   if (options_.listParams) {
-    PluginSetup::listParameters(plugin, out_);
+    PluginSetup::listParameters(plugin, out_, options_.json);
     return;
   }
   if (!plugin.hasEditor()) throw HostError(kExitFailure, "the plug-in has no editor");

@@ -90,7 +90,8 @@ TEST(CommandLineTest, RejectsBadOptionsWithAUsageError) {
       {{"--quiet=yes"}, "--quiet takes no value"},
       {{"--set", "Sustain"}, "expected NAME=VALUE"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
-      {{"-q"}, "unknown option -q"},
+      {{"-x"}, "unknown option -x"},
+      {{"--json"}, "--json goes with --list-params, or with render"},
       {{"script.txt"}, "unexpected argument 'script.txt'"},
   };
   expectUsageErrors(cases);
@@ -139,6 +140,33 @@ TEST(CommandLineTest, RenderTakesInputsAnywhereAndAnOutput) {
   EXPECT_FALSE(CommandLine::parse({"--quiet"}).render);
 }
 
+TEST(CommandLineTest, OptionsStandBeforeOrAfterTheCommandInEveryForm) {
+  const HostOptions options =
+      CommandLine::parse({"--module", "render", "-q", "-j2", "render", "-o-", "--channel", "1-3,10", "--channel=16", "-",
+                          "--suffix=-x", "--no-clobber", "--allow-damaged"});
+  EXPECT_TRUE(options.render) << "a module named render is the option's value, not the command";
+  EXPECT_EQ(options.modulePath, "render");
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.jobs, 2);
+  EXPECT_EQ(options.outputPath, "-");
+  EXPECT_EQ(options.inputs, std::vector<std::string>{"-"});
+  EXPECT_EQ(options.channels, 0x8207) << "channels 1-3, 10 and 16";
+  EXPECT_EQ(options.suffix, "-x");
+  EXPECT_TRUE(options.noClobber);
+  EXPECT_TRUE(options.allowDamaged);
+  EXPECT_FALSE(options.dryRun);
+
+  EXPECT_TRUE(CommandLine::parse({"--set", "live=on", "live"}).live);
+  EXPECT_TRUE(CommandLine::parse({"live", "--help"}).help);
+  EXPECT_TRUE(CommandLine::parse({"-V"}).version);
+  EXPECT_TRUE(CommandLine::parse({"--list-params", "--json"}).json);
+  const HostOptions dry = CommandLine::parse({"render", "--dry-run", "in.mid"});
+  EXPECT_TRUE(dry.dryRun);
+  EXPECT_FALSE(dry.outputPath) << "a dry run needs no output";
+  EXPECT_EQ(CommandLine::parse({"render", "in.mid", "--suffix", "-baked"}).suffix, "-baked")
+      << "a suffix alone writes beside each input";
+}
+
 TEST(CommandLineTest, RenderRefusesWhatDoesNotGoWithIt) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"render", "a.mid"}, "render needs -o OUT"},
@@ -149,6 +177,13 @@ TEST(CommandLineTest, RenderRefusesWhatDoesNotGoWithIt) {
       {{"render", "a.mid", "-o", "x", "--save-program", "p"}, "--save-program does not go with render"},
       {{"render", "a.mid", "-o", "x", "--json=yes"}, "--json takes no value"},
       {{"a.mid", "render"}, "unexpected argument 'a.mid'"},
+      {{"render", "a.mid", "-o", "-", "--dry-run"}, "-o - does not go with --dry-run"},
+      {{"render", "a.mid", "-j", "0"}, "-j takes a number from 1 to 256, not '0'"},
+      {{"render", "a.mid", "--suffix", "a/b"}, "--suffix takes text for a file name"},
+      {{"render", "a.mid", "-o", "x", "--channel", "0"}, "--channel takes channels from 1 to 16"},
+      {{"render", "a.mid", "-o", "x", "--channel", "3-2"}, "--channel takes channels from 1 to 16"},
+      {{"render", "a.mid", "-o", "x", "--channel", "1,"}, "--channel takes channels from 1 to 16"},
+      {{"render", "a.mid", "-o", "x", "--channel", "17"}, "--channel takes channels from 1 to 16"},
       {{"-o", "x"}, "-o belongs to the render command"},
   };
   expectUsageErrors(cases);

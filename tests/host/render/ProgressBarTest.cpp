@@ -32,36 +32,37 @@ TEST(ProgressBarTest, RedrawsInPlaceAtMostTenTimesASecondAndClearsItsLine) {
   std::ostringstream out;
   ProgressBar bar(out, true, time.clock());
   bar.start(2);
-  bar.beginFile("a.mid");
+  bar.update(0, 0, "a.mid");
   EXPECT_EQ(out.str(), "\r[                    ] 0/2 files  0 events/s  a.mid");
   out.str("");
   time.now += 0.0625;
-  bar.messages(500);
+  bar.update(0, 500, "b.mid");
   EXPECT_EQ(out.str(), "") << "too soon after the last drawing";
   time.now += 0.0625;
-  bar.messages(1000);
-  EXPECT_EQ(out.str(), "\r[                    ] 0/2 files  8.0k events/s  a.mid");
+  bar.update(0, 1000, "b.mid");
+  EXPECT_EQ(out.str(), "\r[                    ] 0/2 files  8.0k events/s  b.mid");
   out.str("");
-  time.now += 0.875;
-  bar.endFile();
-  const std::string done = "[##########          ] 1/2 files  1.0k events/s";
-  EXPECT_EQ(out.str(), "\r" + done + std::string(std::string("  a.mid").size(), ' ') + "\r" + done)
-      << "spaces cover the longer line before it";
+  time.now += 0.0078125;
+  bar.fileDone(1, 1000, "");
+  const std::string done = "[##########          ] 1/2 files  7.5k events/s";
+  EXPECT_EQ(out.str(), "\r" + done + std::string(std::string("  b.mid").size(), ' ') + "\r" + done)
+      << "a file's end draws at once, and spaces cover the longer line before it";
   out.str("");
   bar.clear();
   EXPECT_EQ(out.str(), "\r" + std::string(done.size(), ' ') + "\r");
   out.str("");
   bar.clear();
   EXPECT_EQ(out.str(), "") << "nothing left to clear";
+  bar.update(1, 1000, "");
+  EXPECT_NE(out.str(), "") << "a cleared line comes back at the next update";
 }
 
 TEST(ProgressBarTest, ADisabledBarWritesNothing) {
   std::ostringstream out;
   ProgressBar bar(out, false);
   bar.start(1);
-  bar.beginFile("a.mid");
-  bar.messages(10);
-  bar.endFile();
+  bar.update(0, 10, "a.mid");
+  bar.fileDone(1, 10, "");
   bar.clear();
   EXPECT_EQ(out.str(), "");
 }

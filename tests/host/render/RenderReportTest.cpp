@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/render/JsonText.h"
+#include "host/setup/JsonText.h"
 
 namespace {
 
@@ -38,6 +38,10 @@ TEST(RenderReportTest, SumsAFileUpOnOneLine) {
             "in/love.mid -> out/love.mid: notes 227 in, 45 out; 1 pedal press, 1 note-off withheld, "
             "1 repeat swallowed, 1 re-strike, 1 stolen, 3 dropped; polyphony 24; pedal released at the end; "
             "1 note never ends");
+  EXPECT_EQ(RenderReport::textLine({"-", ""}, sample(), {{30, "track 1 has no End of Track"}, {40, "later"}}),
+            "standard input: notes 227 in, 45 out; 2 pedal presses, 217 note-offs withheld, 182 repeats swallowed, "
+            "5 re-strikes, 1 stolen, 3 dropped; polyphony 24; damaged, read in part (first fault at offset 30)")
+      << "a dry run names no output, and a damaged file says where its faults begin";
 }
 
 TEST(RenderReportTest, TheSettingsLineNamesWhereTheyStarted) {
@@ -51,13 +55,13 @@ TEST(RenderReportTest, TheSettingsLineNamesWhereTheyStarted) {
 TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
   const RenderJob job{"in/\"odd\".mid", "out/x.mid"};
   const RenderedFileInfo info{
-      0, 1, 120, 41.505, {{26, "track 1: cut"}}, false, {{"CC Number", "64"}, {"Odd \"", "On"}}};
+      0, 1, 120, 41.505, {{26, "track 1: cut"}}, false, true, {{"CC Number", "64"}, {"Odd \"", "On"}}};
   EXPECT_EQ(
       RenderReport::jsonLine(job, info, sample()),
-      R"({"input":"in/\"odd\".mid","output":"out/x.mid","format":0,"tracks":1,"division":120,)"
+      R"({"input":"in/\"odd\".mid","output":"out/x.mid","written":true,"format":0,"tracks":1,"division":120,)"
       R"("seconds":41.505,"defaults":"plugin","settings":{"CC Number":"64","Odd \"":"On"},"messages_in":466,"messages_out":90,"notes_in":227,"notes_out":45,)"
       R"("pedal_presses":2,"note_offs_withheld":217,"repeats_swallowed":182,"restrikes":5,"notes_stolen":1,)"
-      R"("notes_dropped":3,"max_polyphony":24,"notes_unended":0,"released_at_end":false,)"
+      R"("notes_dropped":3,"max_polyphony":24,"notes_unended":0,"released_at_end":false,"damaged":true,)"
       R"("warnings":[{"offset":26,"text":"track 1: cut"}]})");
   EXPECT_EQ(RenderReport::jsonFailure(job, "offset 9: bad", 9),
             R"({"input":"in/\"odd\".mid","output":"out/x.mid","error":"offset 9: bad","offset":9})");
@@ -66,12 +70,13 @@ TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
   report.addRendered(sample());
   RenderCounts second = sample();
   second.maxPolyphony = 30;
-  report.addRendered(second);
+  report.addRendered(second, true);
   report.addFailed();
   EXPECT_EQ(report.failed(), 1);
-  EXPECT_EQ(report.totalsText(), "3 files: 2 rendered, 1 failed; notes 454 in, 90 out");
+  EXPECT_EQ(report.damaged(), 1);
+  EXPECT_EQ(report.totalsText(), "3 files: 2 rendered, 1 of them damaged, 1 failed; notes 454 in, 90 out");
   EXPECT_EQ(report.totalsJson(),
-            R"({"totals":{"files":3,"rendered":2,"failed":1,"messages_in":932,"messages_out":180,"notes_in":454,)"
+            R"({"totals":{"files":3,"rendered":2,"damaged":1,"failed":1,"messages_in":932,"messages_out":180,"notes_in":454,)"
             R"("notes_out":90,"pedal_presses":4,"note_offs_withheld":434,"repeats_swallowed":364,"restrikes":10,)"
             R"("notes_stolen":2,"notes_dropped":6,"max_polyphony":30,"notes_unended":0}})");
 }

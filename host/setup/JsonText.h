@@ -1,5 +1,5 @@
-// A JSON object written on one line, member by member, for the render's
-// machine-readable summaries.
+// A JSON object written on one line, member by member, for the host's
+// machine-readable output: the render's summaries, the parameter list.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "host/render/JsonText.h"
+#include "host/setup/JsonText.h"
 
 #include <cmath>
 #include <cstdio>
