@@ -45,7 +45,9 @@ std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& cou
   if (counts.releasedAtEnd) line += "; pedal released at the end";
   if (counts.notesUnended > 0) line += "; " + plural(counts.notesUnended, "note never ends", "notes never end");
   if (!warnings.empty()) {
-    line += "; damaged, read in part (first fault at offset " + std::to_string(warnings.front().offset) + ")";
+    const auto first = std::min_element(warnings.begin(), warnings.end(),
+                                        [](const MidiFileWarning& a, const MidiFileWarning& b) { return a.offset < b.offset; });
+    line += "; damaged, read in part (first fault at offset " + std::to_string(first->offset) + ")";
   }
   return line;
 }

@@ -128,6 +128,7 @@ void RenderSession::renderJobs(size_t workers) {
   for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
 
   // Reports in the order of the inputs, as each one's turn comes.
+  progress_.update(0, 0, "");
   size_t reported = 0;
   while (reported < plan_.jobs.size()) {
     std::vector<Outcome> ready;

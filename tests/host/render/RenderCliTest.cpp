@@ -125,7 +125,7 @@ TEST_F(RenderCliTest, ABatchCarriesOnPastDamagedFilesAndReportsInJson) {
             std::string::npos)
       << json[4];
   EXPECT_NE(json[4].find(R"("notes_unended":0)"), std::string::npos);
-  EXPECT_EQ(json[5].rfind(R"({"totals":{"files":5,"rendered":4,"failed":1,"messages_in":2785,)", 0), 0u) << json[5];
+  EXPECT_EQ(json[5].rfind(R"({"totals":{"files":5,"rendered":4,"damaged":1,"failed":1,"messages_in":2785,)", 0), 0u) << json[5];
 
   EXPECT_NE(result.err.find("veltane-host: " + in + "/broken.mid: offset 24: track 1: data byte BC"), std::string::npos)
       << result.err;
@@ -200,7 +200,7 @@ TEST_F(RenderCliTest, RefusesCommandLinesThatMakeNoSense) {
        {"render", path("a.mid"), "-o", path("o.mid"), "--save-bank", "x"},
        2,
        "--save-bank does not go with render"},
-      {"json without render", {"--json"}, 2, "--json belongs to the render command"},
+      {"json without render", {"--json"}, 2, "--json goes with --list-params, or with render"},
       {"several inputs into a file",
        {"render", path("a.mid"), path("b/a.mid"), "-o", path("file.txt")},
        2,
@@ -231,13 +231,18 @@ TEST_F(RenderCliTest, RefusesCommandLinesThatMakeNoSense) {
   }
 }
 
-TEST_F(RenderCliTest, HelpDescribesRender) {
-  const CommandResult result = run({"--help"});
-  EXPECT_EQ(result.exitCode, 0);
-  for (const char* text : {"veltane-host render [options] IN... -o OUT", "--json", "-o, --output",
-                           "a pedal still down when the file ends is released", "--plugin-defaults",
-                           "note-offs withheld", "re-strikes", "progress bar", "byte offset"}) {
-    EXPECT_NE(result.out.find(text), std::string::npos) << text;
+TEST_F(RenderCliTest, HelpAndTheManualPageDescribeRender) {
+  const CommandResult help = run({"render", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* text : {"veltane-host render [options] IN... -o OUT", "--json", "-o, --output OUT",
+                           "--plugin-defaults", "--allow-damaged"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const CommandResult manual = run({"--man-page"});
+  EXPECT_EQ(manual.exitCode, 0);
+  for (const char* text : {"a pedal still down when the file ends is released", "note\\-offs withheld",
+                           "re\\-strikes", "progress line", "byte offset"}) {
+    EXPECT_NE(manual.out.find(text), std::string::npos) << text;
   }
 }
 
