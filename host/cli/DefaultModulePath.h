@@ -3,6 +3,12 @@
 
 #include <string>
 
-// The Veltane.so built together with the host when it exists, else
-// Veltane.so in the directory of the running executable.
+// The first of these that exists, looked for relative to the running
+// executable:
+//   <exe dir>/../lib/vst/Veltane.so  an installed host (bin/ beside lib/vst/)
+//   <exe dir>/Veltane.so             a host lying beside the module
+//   the Veltane.so built with it     only for the host in its build tree
+// (on Windows only the DLL of the host's own architecture beside it). When
+// none exists, the build's module for the build tree's host, else the first
+// place, so that the error names where the module was expected.
 std::string defaultModulePath();

@@ -3,7 +3,6 @@
 #include "host/cli/DefaultModulePath.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -16,10 +15,9 @@ constexpr const char* kModuleName = "Veltane-x86.dll";
 
 }  // namespace
 
+// The build, the install and the release bundle all put the DLL beside
+// veltane-host.exe, so that is the one place looked at.
 std::string defaultModulePath() {
-#ifdef VELTANE_DEFAULT_MODULE
-  if (std::error_code error; std::filesystem::exists(VELTANE_DEFAULT_MODULE, error)) return VELTANE_DEFAULT_MODULE;
-#endif
   wchar_t program[MAX_PATH] = L"";
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return kModuleName;
