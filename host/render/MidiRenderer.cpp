@@ -7,6 +7,7 @@
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
 #include "host/plugin/MidiBytes.h"
+#include "host/render/CallPlan.h"
 #include "host/render/ChannelTimeline.h"
 #include "host/render/OutputAssembly.h"
 
@@ -23,51 +24,95 @@ int fallbackTrack(const MidiFile& file) {
   return file.tracks.empty() ? 0 : static_cast<int>(file.tracks.size()) - 1;
 }
 
+// The plug-in this host is built with: the renderer knows what the end of
+// its calls does, and that it sends everything at the frame offset of the
+// message that made it.
+constexpr VstInt32 kGroupedPlugin = fourCharCode('O', 'V', 'L', 'T');
+
 }  // namespace
 
 MidiRenderer::MidiRenderer(HostedPlugin& plugin)
-    : plugin_(plugin), pedal_(plugin), voices_(plugin), list_(kMaxMessagesPerCall) {}
+    : plugin_(plugin),
+      pedal_(plugin),
+      voices_(plugin),
+      list_(kMaxMessagesPerCall),
+      maxTicks_(plugin.effect()->uniqueID == kGroupedPlugin ? plugin.blockSize() : 1) {}
 
-void MidiRenderer::call(int64_t tick, std::span<const TimedMessage> messages) {
+void MidiRenderer::beginCall() {
+  controller_ = pedal_.controller();
+  settings_.pedalController = pedal_.disabled() ? -1 : controller_;
+  settings_.pedalInverted = pedal_.inverted();
+  settings_.channelPedals = pedal_.perChannel();
+  settings_.sostenutoController = pedal_.sostenutoController();
+  settings_.restrike = voices_.restrike();
+  settings_.stealNotes = voices_.stealNotes();
+  const bool sustaining = pedal_.sustaining();
+  counter_.pedalIs(sustaining);
+  // Nothing held on either side: they agree, whatever came before.
+  if (!sustaining) pedalsAgree_ = true;
+}
+
+void MidiRenderer::call(std::span<const TimedMessage> messages, size_t from, std::span<const size_t> tickEnds,
+                        int64_t emptyTick) {
+  const size_t end = tickEnds.back();
   list_.clear();
-  for (const TimedMessage& message : messages) list_.add(0, message.bytes, message.length);
-  const int controller = pedal_.controller();
-  RenderCounter::Settings settings;
-  settings.pedalController = pedal_.disabled() ? -1 : controller;
-  settings.pedalInverted = pedal_.inverted();
-  settings.channelPedals = pedal_.perChannel();
-  settings.sostenutoController = pedal_.sostenutoController();
-  settings.restrike = voices_.restrike();
-  settings.stealNotes = voices_.stealNotes();
-  counter_.pedalIs(pedal_.sustaining());
-  const int sostenuto = pedal_.sostenutoController();
-  for (const TimedMessage& message : messages) {
+  for (size_t k = 0, i = from; k < tickEnds.size(); ++k) {
+    for (; i < tickEnds[k]; ++i) list_.add(static_cast<int>(k), messages[i].bytes, messages[i].length);
+  }
+  for (size_t i = from; i < end; ++i) {
+    const TimedMessage& message = messages[i];
     if ((message.status() & 0xF0) != 0xB0) continue;
-    if (message.bytes[1] == controller) pedalChannel_ = message.channel();
-    if (message.bytes[1] == sostenuto) {
+    if (message.bytes[1] == controller_) pedalChannel_ = message.channel();
+    if (message.bytes[1] == settings_.sostenutoController) {
       const uint32_t bit = 1u << message.channel();
       sostenutoDown_ = message.bytes[2] >= 64 ? sostenutoDown_ | bit : sostenutoDown_ & ~bit;
     }
   }
 
   plugin_.processBlock(list_.events(), plugin_.blockSize());
+  ++calls_;
+  auto tickAt = [&](size_t k) {
+    const size_t begin = k == 0 ? from : tickEnds[k - 1];
+    return begin < tickEnds[k] ? messages[begin].tick : emptyTick;
+  };
   if (plugin_.droppedEvents() > 0) {
-    throw HostError(kExitFailure, "at tick " + std::to_string(tick) + " the plug-in sent " +
-                                      std::to_string(plugin_.droppedEvents()) +
+    const int64_t start = tickAt(0), last = tickAt(tickEnds.size() - 1);
+    throw HostError(kExitFailure, "at tick " + std::to_string(start) +
+                                      (last != start ? " to " + std::to_string(last) : std::string()) +
+                                      " the plug-in sent " + std::to_string(plugin_.droppedEvents()) +
                                       " more events than the host has room for");
   }
+  // Each event goes to the tick at its frame offset, never to one before the
+  // event sent before it.
   const size_t first = output_.size();
+  const size_t lastTick = tickEnds.size() - 1;
+  outputEnds_.clear();
+  size_t tick = 0;
+  int64_t at = tickAt(0);
   for (const VstMidiEvent& event : plugin_.receivedEvents()) {
+    const size_t frame = event.deltaFrames > 0 ? static_cast<size_t>(event.deltaFrames) : 0;
+    for (const size_t to = std::clamp(frame, tick, lastTick); tick < to;) {
+      outputEnds_.push_back(output_.size());
+      at = tickAt(++tick);
+    }
     TimedMessage message;
-    message.tick = tick;
+    message.tick = at;
     std::copy(event.midiData, event.midiData + 3, message.bytes);
     message.length = MidiBytes::messageLength(message.bytes[0]);
     if (message.length == 0) message.length = 3;  // not a message a VstMidiEvent should carry: keep its bytes
     output_.push_back(message);
   }
-  const std::span<TimedMessage> sent(output_.data() + first, output_.size() - first);
-  tracks_.assign(messages, sent);
-  counter_.observe(messages, sent, settings);
+  outputEnds_.resize(tickEnds.size(), output_.size());
+
+  // The tracks and counts tick by tick, as if each tick were a call of its
+  // own: the output of a tick is what its messages made, and what the end
+  // of the call made comes after the last tick's.
+  for (size_t k = 0, in = from, out = first; k < tickEnds.size(); in = tickEnds[k], out = outputEnds_[k], ++k) {
+    const std::span<const TimedMessage> delivered(messages.data() + in, tickEnds[k] - in);
+    const std::span<TimedMessage> sent(output_.data() + out, outputEnds_[k] - out);
+    tracks_.assign(delivered, sent);
+    counter_.observe(delivered, sent, settings_);
+  }
 }
 
 bool MidiRenderer::releaseAtEnd(int64_t tick) {
@@ -91,10 +136,16 @@ bool MidiRenderer::releaseAtEnd(int64_t tick) {
     for (int channel = 0; channel < 16; ++channel)
       if ((sostenutoDown_ >> channel) & 1) up(channel, sostenuto, 0);
   }
-  if (!ups.empty()) call(tick, ups);
+  if (!ups.empty()) {
+    beginCall();
+    const size_t ends[] = {ups.size()};
+    call(ups, 0, ends, tick);
+  }
   if (pedal_.sustaining()) {
     plugin_.restart();
-    call(tick, {});
+    beginCall();
+    const size_t ends[] = {0};
+    call({}, 0, ends, tick);
   }
   return true;
 }
@@ -104,19 +155,24 @@ RenderResult MidiRenderer::render(const MidiFile& input, const std::function<voi
   tracks_ = OutputTracks(fallbackTrack(input));
   counter_ = RenderCounter();
   output_.clear();
+  output_.reserve(timeline.size());
   pedalChannel_ = 0;
   sostenutoDown_ = 0;
-  size_t next = 0;
-  while (next < timeline.size()) {
-    const int64_t tick = timeline[next].tick;
-    size_t end = next;
-    while (end < timeline.size() && timeline[end].tick == tick) ++end;
-    for (size_t from = next; from < end; from += kMaxMessagesPerCall) {
-      const size_t count = std::min<size_t>(kMaxMessagesPerCall, end - from);
-      call(tick, std::span<const TimedMessage>(timeline.data() + from, count));
-    }
+  pedalsAgree_ = true;
+  calls_ = 0;
+  for (size_t next = 0; next < timeline.size();) {
+    beginCall();
+    // The end of the first call does what the setup left for it.
+    const int ticks = next == 0 || !pedalsAgree_ ? 1 : maxTicks_;
+    CallPlan::next(timeline, next, ticks, kMaxMessagesPerCall, tickEnds_);
+    call(timeline, next, tickEnds_, 0);
+    const size_t end = tickEnds_.back();
+    // The rest of a program change's tick met the new preset's pedals, the
+    // counter the old ones: until the plug-in holds nothing, the plug-in's
+    // "Sustain" is read before each tick again.
+    if (CallPlan::controllerAfterProgramChange({timeline.data() + next, end - next})) pedalsAgree_ = false;
     next = end;
-    if (onProgress) onProgress(next);
+    if (onProgress && (next == timeline.size() || timeline[next].tick != timeline[next - 1].tick)) onProgress(next);
   }
 
   const bool released = releaseAtEnd(ChannelTimeline::endTick(input));

@@ -2,10 +2,22 @@
 // into a new file, keeping every message on its tick.
 //
 // The channel messages of all tracks, merged (see ChannelTimeline), go to the
-// plug-in in one processing call per distinct tick, each at offset 0; a tick
-// with more messages than kMaxMessagesPerCall takes several calls, in order.
-// Whatever the plug-in sends during a call lands on that call's tick, in the
-// order sent. Ticks are never converted to samples, so nothing can move.
+// plug-in tick by tick; each tick's messages in order, in calls that take
+// several ticks where that cannot change what comes out (see CallPlan): tick
+// k of a call at frame offset k, so a call takes at most a block's worth of
+// ticks, and at most kMaxMessagesPerCall messages (a tick with more takes
+// several calls, in order). The only work this plug-in does at the end of a
+// call in a render follows a program change that selects a preset (a
+// release, a sostenuto's lift, a panic that preset asks for), so a call ends
+// with the tick that holds one. The first call of a render takes one tick
+// (the end of it does what the setup asked for), and so does every call
+// while the host's view of the pedals may differ from the plug-in's (after
+// a program change that a controller message follows at its tick, until
+// the plug-in holds nothing). Any other plug-in gets one call per tick: the
+// renderer cannot know what the end of its calls does. Whatever the plug-in
+// sends lands on the tick at its frame offset, in the order sent; what the
+// end of a call makes lands on its last tick. Ticks are never converted to
+// samples, so nothing can move.
 //
 // At the end of the file (its latest End of Track), a plug-in whose "Sustain"
 // parameter is still on gets the pedal-up value of its pedal controller (see
@@ -50,15 +62,26 @@ class MidiRenderer {
   explicit MidiRenderer(HostedPlugin& plugin);
 
   // Throws HostError when the plug-in sends more in one call than the host
-  // has room for. onProgress, when set, is called after each tick with the
-  // number of messages delivered so far. Each render goes on from the state
-  // the plug-in was left in.
+  // has room for. onProgress, when set, is called after each call that
+  // delivers the last of a tick's messages, with the number of messages
+  // delivered so far. Each render goes on from the state the plug-in was
+  // left in.
   RenderResult render(const MidiFile& input, const std::function<void(size_t)>& onProgress = {});
 
+  // The most ticks one call of this renderer takes: the block size for the
+  // plug-in this host is built with, 1 for any other.
+  int maxTicksPerCall() const { return maxTicks_; }
+  // The processing calls the last render made.
+  int64_t calls() const { return calls_; }
+
  private:
-  // One processing call at a tick with these messages; what the plug-in
-  // sends goes to output_, its tracks chosen and its counts taken.
-  void call(int64_t tick, std::span<const TimedMessage> messages);
+  // Reads the plug-in's settings as a call begins, for the counter.
+  void beginCall();
+  // One processing call of messages[from, tickEnds.back()), the messages of
+  // tick k (up to tickEnds[k]) at frame offset k; a call without messages is
+  // at emptyTick. What the plug-in sends goes to output_, on the tick at its
+  // frame offset, its tracks chosen and its counts taken tick by tick.
+  void call(std::span<const TimedMessage> messages, size_t from, std::span<const size_t> tickEnds, int64_t emptyTick);
   // Returns whether the pedal was still down.
   bool releaseAtEnd(int64_t tick);
 
@@ -66,10 +89,22 @@ class MidiRenderer {
   PedalParameters pedal_;
   VoiceParameters voices_;
   VstEventList list_;
+  int maxTicks_;
+  // The plug-in's settings as the call under way began.
+  RenderCounter::Settings settings_;
+  int controller_ = -1;  // the pedal's controller, even while disabled
   // For the render under way.
   OutputTracks tracks_{0};
   RenderCounter counter_;
   std::vector<TimedMessage> output_;
   int pedalChannel_ = 0;        // of the last pedal message, for the pedal-up at the end
   uint32_t sostenutoDown_ = 0;  // channels (bit c for channel c) whose last sostenuto message put it down
+  // Whether the counter's pedals are those of the plug-in, channel by
+  // channel, so that the plug-in's "Sustain" needs no reading between ticks.
+  bool pedalsAgree_ = true;
+  int64_t calls_ = 0;
+  // Kept to spare an allocation per call: the plan's tick ends, and where
+  // each tick's output ends in output_.
+  std::vector<size_t> tickEnds_;
+  std::vector<size_t> outputEnds_;
 };
