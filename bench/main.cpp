@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "bench/RateTable.h"
+#ifdef VELTANE_BATCH
+#include "bench/BatchBenchmark.h"
+#endif
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
 #endif
   std::printf("\n");
   printEventRate(nanoseconds, "render, largest recording", "BM_RenderLargestRecording");
+#ifdef VELTANE_BATCH
+  printBatchRate(nanoseconds, "render batch, one job", "BM_RenderBatchOneJob");
+  printBatchRate(nanoseconds, "render batch, two jobs", "BM_RenderBatchTwoJobs");
+#endif
   benchmark::Shutdown();
   return 0;
 }
