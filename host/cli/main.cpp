@@ -16,6 +16,7 @@
 #include "host/plugin/PluginModule.h"
 #include "host/render/RenderSession.h"
 #include "host/window/EditorSession.h"
+#include "host/window/StopSignals.h"
 
 namespace {
 
@@ -69,7 +70,10 @@ int main(int argc, char** argv) {
     if (!moduleGiven) options.modulePath = defaultModulePath();
     if (options.version) return flushed(showVersion(options, moduleGiven));
     if (options.render) {
-      const int exitCode = RenderSession(options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1).run();
+      // Ctrl-C ends a render between files, or within one before it is written.
+      StopSignals::catchThem();
+      const int exitCode =
+          RenderSession(options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, StopSignals::arrived).run();
       return flushed(exitCode);
     }
     // Listing the parameters needs no JACK server: the plain session does it.

@@ -11,6 +11,7 @@ enum HostExitCode : int {
   kExitFailure = 1,  // the module, a file or the plug-in failed
   kExitUsage = 2,    // the command line, a script or a --set value is wrong
   kExitDamaged = 3,  // render: a damaged file was rendered as far as it could be read
+  kExitInterrupted = 130,  // render: stopped by Ctrl-C or a terminate signal, as shells count SIGINT
 };
 
 class HostError : public std::runtime_error {

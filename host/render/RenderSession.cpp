@@ -55,8 +55,13 @@ class Instance {
 
 }  // namespace
 
-RenderSession::RenderSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+// Thrown from within a file's render when a stop is asked for.
+struct Interrupted {};
+
+RenderSession::RenderSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                             std::function<bool()> stopRequested)
     : options_(options),
+      stopRequested_(std::move(stopRequested)),
       out_(options.outputPath == "-" ? err : out),
       err_(err),
       progress_(err, errIsTerminal && !options.quiet) {}
@@ -93,8 +98,13 @@ int RenderSession::run() {
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t jobs = options_.jobs > 0 ? static_cast<size_t>(options_.jobs) : cores;
   progress_.start(plan_.jobs.size());
-  renderJobs(std::min(jobs, plan_.jobs.size()));
+  const size_t reported = renderJobs(std::min(jobs, plan_.jobs.size()));
   progress_.clear();
+  if (reported < plan_.jobs.size()) {
+    err_ << "veltane-host: interrupted: " << reported << " of " << plan_.jobs.size()
+         << " files done; the outputs written are complete, the rest were not started or not written" << std::endl;
+    return kExitInterrupted;
+  }
 
   if (options_.json) {
     print(report_.totalsJson());
@@ -106,10 +116,11 @@ int RenderSession::run() {
   return kExitOk;
 }
 
-void RenderSession::renderJobs(size_t workers) {
+size_t RenderSession::renderJobs(size_t workers) {
   outcomes_.assign(plan_.jobs.size(), Outcome());
+  working_ = workers;
   auto work = [this] {
-    for (size_t i = nextJob_++; i < plan_.jobs.size(); i = nextJob_++) {
+    for (size_t i = nextJob_++; i < plan_.jobs.size() && !stopped(); i = nextJob_++) {
       {
         const std::lock_guard lock(mutex_);
         latest_ = BinaryFile::shown(plan_.jobs[i].input, true);
@@ -123,6 +134,11 @@ void RenderSession::renderJobs(size_t workers) {
       }
       ready_.notify_all();
     }
+    {
+      const std::lock_guard lock(mutex_);
+      --working_;
+    }
+    ready_.notify_all();
   };
   std::vector<std::thread> threads;
   for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
@@ -130,14 +146,19 @@ void RenderSession::renderJobs(size_t workers) {
   // Reports in the order of the inputs, as each one's turn comes.
   progress_.update(0, 0, "");
   size_t reported = 0;
-  while (reported < plan_.jobs.size()) {
+  bool ended = false;  // every worker has ended
+  while (reported < plan_.jobs.size() && !ended) {
     std::vector<Outcome> ready;
     std::string latest;
     {
       std::unique_lock lock(mutex_);
-      ready_.wait_for(lock, std::chrono::milliseconds(100), [&] { return outcomes_[reported].done; });
-      for (size_t i = reported; i < outcomes_.size() && outcomes_[i].done; ++i) ready.push_back(std::move(outcomes_[i]));
+      ready_.wait_for(lock, std::chrono::milliseconds(100),
+                      [&] { return outcomes_[reported].done || working_ == 0; });
+      for (size_t i = reported; i < outcomes_.size() && outcomes_[i].done && !outcomes_[i].interrupted; ++i) {
+        ready.push_back(std::move(outcomes_[i]));
+      }
       latest = latest_;
+      ended = working_ == 0;
     }
     for (const Outcome& outcome : ready) {
       report(plan_.jobs[reported], outcome);
@@ -147,6 +168,7 @@ void RenderSession::renderJobs(size_t workers) {
     progress_.update(reported, delivered_, latest);
   }
   for (std::thread& thread : threads) thread.join();
+  return reported;
 }
 
 void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
@@ -178,6 +200,7 @@ void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
       result = MidiRenderer(instance.plugin()).render(split ? split->through : input, [&](size_t delivered) {
         delivered_ += delivered - counted;
         counted = delivered;
+        if (stopped()) throw Interrupted();
       });
     }
     if (split) ChannelBypass::rejoin(result.file, *split);
@@ -200,6 +223,8 @@ void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
                                     !options_.pluginDefaults,
                                     !job.output.empty(),
                                     settings_};
+  } catch (const Interrupted&) {
+    outcome.interrupted = true;
   } catch (const MidiFileError& error) {
     outcome.failed = true;
     outcome.error = error.what();

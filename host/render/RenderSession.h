@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -27,9 +28,14 @@ class RenderSession {
   // Summaries go to out (to err when the MIDI file goes to standard output);
   // warnings, errors and the progress line to err, the line only when
   // errIsTerminal. options.modulePath must name the module.
-  RenderSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal);
+  // stopRequested, when given, is asked between files and during each: once
+  // it says yes, no file is started or written any more (the outputs already
+  // written are complete; one being written is finished), and run returns
+  // kExitInterrupted.
+  RenderSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                std::function<bool()> stopRequested = {});
 
-  // Returns the exit code: kExitOk when every file was read cleanly and
+  // Returns the exit code: kExitInterrupted when stopped, kExitOk when every file was read cleanly and
   // rendered, kExitFailure when a file failed, else kExitDamaged when a
   // damaged file was rendered in part (kExitOk with --allow-damaged). Throws
   // HostError for what stops every file: a bad plan, a module that does not
@@ -39,6 +45,7 @@ class RenderSession {
   // What became of one file, kept until its turn to be reported.
   struct Outcome {
     bool done = false;
+    bool interrupted = false;  // stopped before it was written: not reported
     bool failed = false;
     std::string error;
     std::optional<size_t> errorOffset;
@@ -49,7 +56,9 @@ class RenderSession {
 
  private:
   void renderFile(const RenderJob& job, Outcome& outcome);
-  void renderJobs(size_t workers);
+  // Renders the plan on this many workers, reporting in order; returns how
+  // many files were reported, fewer than planned when stopped.
+  size_t renderJobs(size_t workers);
   void report(const RenderJob& job, const Outcome& outcome);
   // A fresh instance set up for a file: settled, the render's defaults
   // (unless --plugin-defaults), then the loads and settings asked for.
@@ -57,7 +66,10 @@ class RenderSession {
   // Writes a line to the summaries' stream, with the progress line out of the way.
   void print(const std::string& line);
 
+  bool stopped() const { return stopRequested_ && stopRequested_(); }
+
   const HostOptions& options_;
+  std::function<bool()> stopRequested_;
   std::ostream& out_;
   std::ostream& err_;
   ProgressBar progress_;
@@ -71,6 +83,7 @@ class RenderSession {
   std::vector<Outcome> outcomes_;
   std::atomic<size_t> nextJob_{0};
   std::atomic<size_t> delivered_{0};  // messages delivered to the plug-in, all files together
+  std::atomic<size_t> working_{0};    // workers that have not ended
   std::mutex mutex_;                  // the outcomes, the latest file's name, instances coming and going
   std::string latest_;                // the file started last
   std::condition_variable ready_;     // an outcome is in

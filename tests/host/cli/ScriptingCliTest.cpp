@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/cli/HelpText.h"
@@ -218,6 +220,44 @@ TEST_F(ScriptingCliTest, ABatchAtOnceWritesWhatOneAtATimeWritesInTheSameOrder) {
   const CommandResult beside = run({"render", "-q", "--suffix", ".out", path("in/piano")});
   EXPECT_EQ(beside.exitCode, 0) << beside.err;
   EXPECT_TRUE(fs::exists(dir_ / "in" / "piano" / "takes" / "pad.out.MID"));
+}
+
+TEST_F(ScriptingCliTest, AnInterruptedBatchLeavesOnlyCompleteFiles) {
+  // Files long enough that the batch is still at work when the interrupt comes.
+  SmfBytes::Bytes body;
+  for (int i = 0; i < 100000; ++i) {
+    const uint8_t key = static_cast<uint8_t>(36 + i % 48);
+    const SmfBytes::Bytes pair = {0x01, 0x90, key, 0x40, 0x01, 0x80, key, 0x00};
+    body.insert(body.end(), pair.begin(), pair.end());
+  }
+  body.insert(body.end(), SmfBytes::kEndOfTrack.begin(), SmfBytes::kEndOfTrack.end());
+  const SmfBytes::Bytes bytes = SmfBytes::file(0, 96, {body});
+  fs::create_directories(dir_ / "in");
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i) writeFile(dir_ / "in" / (std::to_string(i) + ".mid"), std::string(bytes.begin(), bytes.end()));
+
+  const pid_t host = start({"render", "-j", "2", path("in"), "-o", path("out")});
+  ASSERT_GT(host, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(dir_ / "out" / "0.mid") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(kill(host, SIGINT), 0);
+  const CommandResult result = finish(host);
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  EXPECT_TRUE(has(result.err, "veltane-host: interrupted: ")) << result.err;
+  int written = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+    SCOPED_TRACE(entry.path().string());
+    ASSERT_EQ(entry.path().extension(), ".mid") << "no file half-written";
+    const MidiFileReading reading = MidiFileReader::read(SmfBytes::readFile(entry.path().string()));
+    EXPECT_TRUE(reading.warnings.empty());
+    EXPECT_EQ(reading.file.tracks.at(0).events.size(), 200000u);
+    ++written;
+  }
+  EXPECT_GE(written, 1);
+  EXPECT_LT(written, kFiles) << "the interrupt stopped the batch";
+  EXPECT_EQ(static_cast<int>(linesOf(result.out).size()), 1 + written) << "the settings, then a line per file written";
 }
 
 TEST_F(ScriptingCliTest, OnlyTheChosenChannelsGoThroughThePlugIn) {
