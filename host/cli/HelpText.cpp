@@ -37,7 +37,7 @@ const CommandText kCommands[] = {
      "in /; otherwise OUT is a folder, made if missing. An input is never overwritten.",
      "0 every file read cleanly and rendered; 1 a file failed (the others are still rendered) or the module "
      "failed; 2 a bad option; 3 a damaged file was rendered in part, as far as it could be read (0 with "
-     "--allow-damaged)."},
+     "--allow-damaged); 130 stopped by Ctrl-C or a terminate signal (the outputs written are complete)."},
     {kLive, "veltane-host live [options]",
      "Runs the plug-in as a client of the JACK server that is running (it never starts one), between its MIDI "
      "ports midi_in and midi_out, with no added latency, until Ctrl-C, a terminate signal, the editor's window "
@@ -190,7 +190,7 @@ std::string manPage() {
          "files, live JACK\n.SH SYNOPSIS\n";
   for (const CommandText& text : kCommands) out << ".B " << roff(text.synopsis) << "\n.br\n";
   out << ".SH DESCRIPTION\n";
-  for (const CommandText& text : kCommands) out << ".PP\n" << roff(text.about) << '\n';
+  for (const CommandText& text : kCommands) out << ".TP\n.B " << roff(text.synopsis) << '\n' << roff(text.about) << '\n';
   const struct {
     unsigned command;
     const char* title;
