@@ -80,14 +80,20 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 base=Veltane-$version
 
-# split OBJCOPY INPUT BUNDLE-DIR DEBUG-DIR NAME: BUNDLE-DIR/NAME stripped,
-# naming DEBUG-DIR/NAME.debug, which holds the debug information.
+# split OBJCOPY INPUT BUNDLE-DIR DEBUG-DIR NAME STRIP...: BUNDLE-DIR/NAME
+# stripped as the options say, naming DEBUG-DIR/NAME.debug, which holds the
+# debug information and the symbols.
 split() {
   local tool=$1 input=$2 bundle=$3 debug=$4 name=$5
+  shift 5
   "$tool" --only-keep-debug "$input" "$debug/$name.debug"
   # The link is made from the debug file's name and checksum, from its folder.
-  (cd "$debug" && "$tool" --strip-debug --strip-unneeded --add-gnu-debuglink="$name.debug" "$input" "$bundle/$name")
+  (cd "$debug" && "$tool" "$@" --add-gnu-debuglink="$name.debug" "$input" "$bundle/$name")
 }
+# An ELF file keeps the dynamic symbols it is loaded by; a DLL's exports are
+# a table of their own, so its symbol table goes whole.
+elf_strip=(--strip-debug --strip-unneeded)
+pe_strip=(--strip-all)
 
 # pack_tar DIR ARCHIVE, pack_zip DIR ARCHIVE: DIR/$base, with fixed owners and times.
 pack_tar() {
@@ -104,8 +110,8 @@ if [ "$linux" = 1 ]; then
   module=$(realpath "$module") editor=$(realpath "$editor") host=$(realpath "$host")
   files="$stage/linux/$base" debug="$stage/linux-debug/$base"
   mkdir -p "$files" "$debug"
-  split "$objcopy" "$module" "$files" "$debug" Veltane.so
-  split "$objcopy" "$host" "$files" "$debug" veltane-host
+  split "$objcopy" "$module" "$files" "$debug" Veltane.so "${elf_strip[@]}"
+  split "$objcopy" "$host" "$files" "$debug" veltane-host "${elf_strip[@]}"
   "$objcopy" --only-keep-debug "$editor" "$debug/veltane-editor.debug"
   cp "$manpage" "$files/veltane-host.1"
   cp "$install" "$files/INSTALL.txt"
@@ -120,8 +126,8 @@ if [ "$windows" = 1 ]; then
   win32=$(realpath "$win32") win64=$(realpath "$win64")
   files="$stage/windows/$base" debug="$stage/windows-debug/$base"
   mkdir -p "$files" "$debug"
-  split "$win32_objcopy" "$win32" "$files" "$debug" Veltane-x86.dll
-  split "$win64_objcopy" "$win64" "$files" "$debug" Veltane-x64.dll
+  split "$win32_objcopy" "$win32" "$files" "$debug" Veltane-x86.dll "${pe_strip[@]}"
+  split "$win64_objcopy" "$win64" "$files" "$debug" Veltane-x64.dll "${pe_strip[@]}"
   sed 's/$/\r/' "$install" >"$files/INSTALL.txt"
   chmod 644 "$files"/* "$debug"/*
   rm -f "$out/$base-windows.zip" "$out/$base-windows-debug.zip"
