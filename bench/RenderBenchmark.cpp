@@ -1,11 +1,14 @@
 // Render throughput: the largest of the real recordings in tests/data/midi
 // (by events) taken through what `veltane-host render` does for each file:
 // read from its bytes, rendered through a fresh, settled instance of the
-// built module, written. Items are the input file's events, of all kinds.
+// built module, written; and the same with the instance made outside the
+// timing, which leaves what the file itself costs. Items are the input
+// file's events, of all kinds; "calls" counts the processing calls of a render.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,26 +49,45 @@ const Recording& largestRecording() {
   return largest;
 }
 
-void BM_RenderLargestRecording(benchmark::State& state) {
+// One file as the render command takes it; the instance is made, and
+// settled as a host does after resuming, outside the timing unless
+// withInstance.
+void renderLargestRecording(benchmark::State& state, bool withInstance) {
   const Recording& recording = largestRecording();
   if (recording.bytes.empty()) return state.SkipWithError("cannot read the recordings in " MIDI_DATA_DIR);
   const PluginModule module(VELTANE_MODULE_PATH);
   size_t firstSize = 0;
+  int64_t calls = 0;
   for (auto _ : state) {
     const MidiFileReading reading = MidiFileReader::read(recording.bytes);
-    HostedPlugin plugin(module, kSampleRate, kBlockSize);
-    plugin.processBlock(nullptr, plugin.blockSize());  // the block a host runs after resuming
-    const RenderResult result = MidiRenderer(plugin).render(reading.file);
+    if (!withInstance) state.PauseTiming();
+    std::optional<HostedPlugin> plugin;
+    plugin.emplace(module, kSampleRate, kBlockSize);
+    plugin->processBlock(nullptr, plugin->blockSize());
+    if (!withInstance) state.ResumeTiming();
+    MidiRenderer renderer(*plugin);
+    const RenderResult result = renderer.render(reading.file);
     const std::vector<uint8_t> written = MidiFileWriter::write(result.file);
     benchmark::DoNotOptimize(written.data());
+    calls = renderer.calls();
     if (firstSize == 0) firstSize = written.size();
     if (written.size() != firstSize) return state.SkipWithError("the renders wrote different files");
+    if (!withInstance) {
+      state.PauseTiming();
+      plugin.reset();
+      state.ResumeTiming();
+    }
   }
   state.SetItemsProcessed(state.iterations() * recording.events);
+  state.counters["calls"] = static_cast<double>(calls);
   state.SetLabel(recording.name + ": " + std::to_string(recording.events) + " events, " +
                  std::to_string(recording.channelMessages) + " channel messages");
 }
 
+void BM_RenderLargestRecording(benchmark::State& state) { renderLargestRecording(state, true); }
+void BM_RenderLargestRecordingFileOnly(benchmark::State& state) { renderLargestRecording(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_RenderLargestRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLargestRecordingFileOnly)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
 #endif
   std::printf("\n");
   printEventRate(nanoseconds, "render, largest recording", "BM_RenderLargestRecording");
+  printEventRate(nanoseconds, "  the file alone (instance apart)", "BM_RenderLargestRecordingFileOnly");
 #ifdef VELTANE_BATCH
   printBatchRate(nanoseconds, "render batch, one job", "BM_RenderBatchOneJob");
   printBatchRate(nanoseconds, "render batch, two jobs", "BM_RenderBatchTwoJobs");
