@@ -25,7 +25,8 @@ const CommandText kCommands[] = {
      "Loads a VST 2.x MIDI plug-in module through its entry, runs MIDI through it in blocks and prints what went in "
      "and what came out. Without --script it runs a demonstration: a sustain pedal cycle, then a voice-buffer "
      "steal. A script has one event a line: a time (a sample position, bN for block N, or bN+K for K samples "
-     "into it), then 1 to 3 MIDI bytes in hex; # starts a comment. The render and live commands have options of their own: veltane-host render --help, veltane-host "
+     "into it), then 1 to 3 MIDI bytes in hex; # starts a comment. The render and live commands have options of their "
+     "own: veltane-host render --help, veltane-host "
      "live --help.",
      "0 done; 1 the module, a file, the plug-in or the display failed; 2 a bad option, script line or parameter "
      "setting."},
@@ -190,7 +191,8 @@ std::string manPage() {
          "files, live JACK\n.SH SYNOPSIS\n";
   for (const CommandText& text : kCommands) out << ".B " << roff(text.synopsis) << "\n.br\n";
   out << ".SH DESCRIPTION\n";
-  for (const CommandText& text : kCommands) out << ".TP\n.B " << roff(text.synopsis) << '\n' << roff(text.about) << '\n';
+  for (const CommandText& text : kCommands)
+    out << ".TP\n.B " << roff(text.synopsis) << '\n' << roff(text.about) << '\n';
   const struct {
     unsigned command;
     const char* title;

@@ -98,20 +98,23 @@ const Option kOptions[] = {
        o.preset = number(option, v, 1, HostOptions::kMaxPreset);
      }},
     {"--load-bank", nullptr, "FILE", kEvery, "load a bank chunk (all 128 presets)", "",
-     [](HostOptions& o, const std::string&, const std::string& v) { o.loadBank = given(v, "--load-bank needs a path"); }},
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.loadBank = given(v, "--load-bank needs a path");
+     }},
     {"--load-program", nullptr, "FILE", kEvery, "load a program chunk into the selected preset", "",
      [](HostOptions& o, const std::string&, const std::string& v) {
        o.loadProgram = given(v, "--load-program needs a path");
      }},
     {"--save-bank", nullptr, "FILE", kRun | kLive, "save the bank chunk when the run ends", "",
-     [](HostOptions& o, const std::string&, const std::string& v) { o.saveBank = given(v, "--save-bank needs a path"); }},
+     [](HostOptions& o, const std::string&, const std::string& v) {
+       o.saveBank = given(v, "--save-bank needs a path");
+     }},
     {"--save-program", nullptr, "FILE", kRun | kLive, "save the selected preset's chunk when the run ends", "",
      [](HostOptions& o, const std::string&, const std::string& v) {
        o.saveProgram = given(v, "--save-program needs a path");
      }},
-    {"--list-params", nullptr, nullptr, kEvery,
-     "list the parameters as the loads and settings leave them, and stop", "",
-     [](HostOptions& o, const std::string&, const std::string&) { o.listParams = true; }},
+    {"--list-params", nullptr, nullptr, kEvery, "list the parameters as the loads and settings leave them, and stop",
+     "", [](HostOptions& o, const std::string&, const std::string&) { o.listParams = true; }},
     {"--json", nullptr, nullptr, kRun | kLive, "with --list-params: the parameters as a JSON array", "",
      [](HostOptions& o, const std::string&, const std::string&) { o.json = true; }},
     {"--json", nullptr, nullptr, kRender,
@@ -147,8 +150,7 @@ const Option kOptions[] = {
      "pedal before each repeat",
      "", [](HostOptions& o, const std::string&, const std::string&) { o.loop = true; }},
     {"--output", "-o", "OUT", kRender,
-     "the output file, or the folder for several inputs or a folder; - writes the MIDI file to standard output",
-     "",
+     "the output file, or the folder for several inputs or a folder; - writes the MIDI file to standard output", "",
      [](HostOptions& o, const std::string& option, const std::string& v) {
        o.outputPath = given(v, option + " needs a path");
      }},

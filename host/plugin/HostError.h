@@ -8,9 +8,9 @@
 // Exit codes of veltane-host.
 enum HostExitCode : int {
   kExitOk = 0,
-  kExitFailure = 1,  // the module, a file or the plug-in failed
-  kExitUsage = 2,    // the command line, a script or a --set value is wrong
-  kExitDamaged = 3,  // render: a damaged file was rendered as far as it could be read
+  kExitFailure = 1,        // the module, a file or the plug-in failed
+  kExitUsage = 2,          // the command line, a script or a --set value is wrong
+  kExitDamaged = 3,        // render: a damaged file was rendered as far as it could be read
   kExitInterrupted = 130,  // render: stopped by Ctrl-C or a terminate signal, as shells count SIGINT
 };
 

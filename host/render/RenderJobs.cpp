@@ -86,7 +86,8 @@ RenderPlan plan(const std::vector<std::string>& inputs, const RenderNaming& nami
       files.push_back({input, fs::path(input).filename()});
     }
   }
-  const auto fromStandardInput = std::count_if(files.begin(), files.end(), [](const Found& f) { return f.path == "-"; });
+  const auto fromStandardInput =
+      std::count_if(files.begin(), files.end(), [](const Found& f) { return f.path == "-"; });
   if (fromStandardInput > 1) throw HostError(kExitUsage, "standard input (-) can be read only once");
 
   RenderPlan plan;
@@ -103,11 +104,10 @@ RenderPlan plan(const std::vector<std::string>& inputs, const RenderNaming& nami
   } else {
     const std::string& output = *naming.output;
     const bool outputEndsInSlash = output.back() == '/';
-    plan.outputIsFolder =
-        fromFolder || files.size() > 1 || (output != "-" && isFolder(output)) || outputEndsInSlash;
+    plan.outputIsFolder = fromFolder || files.size() > 1 || (output != "-" && isFolder(output)) || outputEndsInSlash;
     if (output == "-" && plan.outputIsFolder) {
-      throw HostError(kExitUsage, "-o - (standard output) takes one file, not " +
-                                      std::string(fromFolder ? "a folder" : "several"));
+      throw HostError(kExitUsage,
+                      "-o - (standard output) takes one file, not " + std::string(fromFolder ? "a folder" : "several"));
     }
     if (!plan.outputIsFolder) {
       plan.jobs.push_back({files.front().path, output});

@@ -36,8 +36,8 @@ std::string RenderReport::where(const RenderJob& job) {
 std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& counts,
                                    const std::vector<MidiFileWarning>& warnings) {
   std::string line =
-      where(job) + ": notes " + std::to_string(counts.notesIn) + " in, " +
-      std::to_string(counts.notesOut) + " out; " + plural(counts.pedalPresses, "pedal press", "pedal presses") + ", " +
+      where(job) + ": notes " + std::to_string(counts.notesIn) + " in, " + std::to_string(counts.notesOut) + " out; " +
+      plural(counts.pedalPresses, "pedal press", "pedal presses") + ", " +
       plural(counts.noteOffsWithheld, "note-off withheld", "note-offs withheld") + ", " +
       plural(counts.repeatsSwallowed, "repeat swallowed", "repeats swallowed") + ", " +
       plural(counts.restrikes, "re-strike", "re-strikes") + ", " + std::to_string(counts.notesStolen) + " stolen, " +
@@ -45,8 +45,9 @@ std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& cou
   if (counts.releasedAtEnd) line += "; pedal released at the end";
   if (counts.notesUnended > 0) line += "; " + plural(counts.notesUnended, "note never ends", "notes never end");
   if (!warnings.empty()) {
-    const auto first = std::min_element(warnings.begin(), warnings.end(),
-                                        [](const MidiFileWarning& a, const MidiFileWarning& b) { return a.offset < b.offset; });
+    const auto first =
+        std::min_element(warnings.begin(), warnings.end(),
+                         [](const MidiFileWarning& a, const MidiFileWarning& b) { return a.offset < b.offset; });
     line += "; damaged, read in part (first fault at offset " + std::to_string(first->offset) + ")";
   }
   return line;
@@ -113,8 +114,7 @@ void RenderReport::addRendered(const RenderCounts& counts, bool damaged) {
 std::string RenderReport::totalsText() const {
   return plural(rendered_ + failed_, "file", "files") + ": " + std::to_string(rendered_) + " rendered, " +
          (damaged_ > 0 ? std::to_string(damaged_) + " of them damaged, " : "") + std::to_string(failed_) +
-         " failed; notes " + std::to_string(totals_.notesIn) + " in, " +
-         std::to_string(totals_.notesOut) + " out";
+         " failed; notes " + std::to_string(totals_.notesIn) + " in, " + std::to_string(totals_.notesOut) + " out";
 }
 
 std::string RenderReport::totalsJson() const {

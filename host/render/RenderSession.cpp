@@ -152,8 +152,7 @@ size_t RenderSession::renderJobs(size_t workers) {
     std::string latest;
     {
       std::unique_lock lock(mutex_);
-      ready_.wait_for(lock, std::chrono::milliseconds(100),
-                      [&] { return outcomes_[reported].done || working_ == 0; });
+      ready_.wait_for(lock, std::chrono::milliseconds(100), [&] { return outcomes_[reported].done || working_ == 0; });
       for (size_t i = reported; i < outcomes_.size() && outcomes_[i].done && !outcomes_[i].interrupted; ++i) {
         ready.push_back(std::move(outcomes_[i]));
       }
@@ -215,14 +214,10 @@ void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
                         options_.noClobber ? BinaryFile::Existing::keep : BinaryFile::Existing::replace);
     }
     outcome.counts = result.counts;
-    outcome.info = RenderedFileInfo{input.format,
-                                    static_cast<int>(input.tracks.size()),
-                                    input.division,
-                                    TempoMap(input).seconds(ChannelTimeline::endTick(input)),
-                                    reading.warnings,
-                                    !options_.pluginDefaults,
-                                    !job.output.empty(),
-                                    settings_};
+    outcome.info = RenderedFileInfo{input.format,        static_cast<int>(input.tracks.size()),
+                                    input.division,      TempoMap(input).seconds(ChannelTimeline::endTick(input)),
+                                    reading.warnings,    !options_.pluginDefaults,
+                                    !job.output.empty(), settings_};
   } catch (const Interrupted&) {
     outcome.interrupted = true;
   } catch (const MidiFileError& error) {

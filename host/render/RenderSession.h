@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>

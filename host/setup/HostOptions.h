@@ -20,8 +20,8 @@ struct HostOptions {
   static constexpr int kMaxJobs = 256;
 
   bool help = false;
-  bool version = false;   // the host's version, and the module's when one loads
-  bool manPage = false;   // the manual page, in roff, from the option table
+  bool version = false;                   // the host's version, and the module's when one loads
+  bool manPage = false;                   // the manual page, in roff, from the option table
   bool quiet = false;                     // no table; for render, no summaries and no progress bar
   bool listParams = false;                // list the parameters and stop
   bool json = false;                      // JSON instead of text: the parameter list, the render's summaries

@@ -142,8 +142,8 @@ TEST(CommandLineTest, RenderTakesInputsAnywhereAndAnOutput) {
 
 TEST(CommandLineTest, OptionsStandBeforeOrAfterTheCommandInEveryForm) {
   const HostOptions options =
-      CommandLine::parse({"--module", "render", "-q", "-j2", "render", "-o-", "--channel", "1-3,10", "--channel=16", "-",
-                          "--suffix=-x", "--no-clobber", "--allow-damaged"});
+      CommandLine::parse({"--module", "render", "-q", "-j2", "render", "-o-", "--channel", "1-3,10", "--channel=16",
+                          "-", "--suffix=-x", "--no-clobber", "--allow-damaged"});
   EXPECT_TRUE(options.render) << "a module named render is the option's value, not the command";
   EXPECT_EQ(options.modulePath, "render");
   EXPECT_TRUE(options.quiet);

@@ -63,8 +63,8 @@ TEST(ScriptingHelpTest, EachCommandsHelpAndTheManualPageListTheTablesOptions) {
     }
     for (const std::string& line : linesOf(help)) EXPECT_LE(line.size(), 79u) << line;
   }
-  for (const char* section : {".SH RENDERING", "End of file:", "Damaged files:", "unless \\-\\-no\\-clobber is given",
-                              ".SH EXIT STATUS"}) {
+  for (const char* section :
+       {".SH RENDERING", "End of file:", "Damaged files:", "unless \\-\\-no\\-clobber is given", ".SH EXIT STATUS"}) {
     EXPECT_TRUE(has(manual, section)) << section;
   }
 }
@@ -214,7 +214,8 @@ TEST_F(ScriptingCliTest, ABatchAtOnceWritesWhatOneAtATimeWritesInTheSameOrder) {
   }
   EXPECT_FALSE(fs::exists(dir_ / "one" / "notes.txt"));
   std::string twoAsOne = two.out;
-  for (size_t at; (at = twoAsOne.find(path("two"))) != std::string::npos;) twoAsOne.replace(at, path("two").size(), path("one"));
+  for (size_t at; (at = twoAsOne.find(path("two"))) != std::string::npos;)
+    twoAsOne.replace(at, path("two").size(), path("one"));
   EXPECT_EQ(twoAsOne, one.out) << "the summaries come in the order of the inputs";
 
   const CommandResult beside = run({"render", "-q", "--suffix", ".out", path("in/piano")});
@@ -234,7 +235,8 @@ TEST_F(ScriptingCliTest, AnInterruptedBatchLeavesOnlyCompleteFiles) {
   const SmfBytes::Bytes bytes = SmfBytes::file(0, 96, {body});
   fs::create_directories(dir_ / "in");
   constexpr int kFiles = 40;
-  for (int i = 0; i < kFiles; ++i) writeFile(dir_ / "in" / (std::to_string(i) + ".mid"), std::string(bytes.begin(), bytes.end()));
+  for (int i = 0; i < kFiles; ++i)
+    writeFile(dir_ / "in" / (std::to_string(i) + ".mid"), std::string(bytes.begin(), bytes.end()));
 
   const pid_t host = start({"render", "-j", "2", path("in"), "-o", path("out")});
   ASSERT_GT(host, 0);

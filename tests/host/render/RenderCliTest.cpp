@@ -125,7 +125,8 @@ TEST_F(RenderCliTest, ABatchCarriesOnPastDamagedFilesAndReportsInJson) {
             std::string::npos)
       << json[4];
   EXPECT_NE(json[4].find(R"("notes_unended":0)"), std::string::npos);
-  EXPECT_EQ(json[5].rfind(R"({"totals":{"files":5,"rendered":4,"damaged":1,"failed":1,"messages_in":2785,)", 0), 0u) << json[5];
+  EXPECT_EQ(json[5].rfind(R"({"totals":{"files":5,"rendered":4,"damaged":1,"failed":1,"messages_in":2785,)", 0), 0u)
+      << json[5];
 
   EXPECT_NE(result.err.find("veltane-host: " + in + "/broken.mid: offset 24: track 1: data byte BC"), std::string::npos)
       << result.err;
@@ -240,8 +241,8 @@ TEST_F(RenderCliTest, HelpAndTheManualPageDescribeRender) {
   }
   const CommandResult manual = run({"--man-page"});
   EXPECT_EQ(manual.exitCode, 0);
-  for (const char* text : {"a pedal still down when the file ends is released", "note\\-offs withheld",
-                           "re\\-strikes", "progress line", "byte offset"}) {
+  for (const char* text : {"a pedal still down when the file ends is released", "note\\-offs withheld", "re\\-strikes",
+                           "progress line", "byte offset"}) {
     EXPECT_NE(manual.out.find(text), std::string::npos) << text;
   }
 }

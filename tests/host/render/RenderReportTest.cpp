@@ -75,10 +75,11 @@ TEST(RenderReportTest, WritesOneJsonObjectPerFileAndTheTotals) {
   EXPECT_EQ(report.failed(), 1);
   EXPECT_EQ(report.damaged(), 1);
   EXPECT_EQ(report.totalsText(), "3 files: 2 rendered, 1 of them damaged, 1 failed; notes 454 in, 90 out");
-  EXPECT_EQ(report.totalsJson(),
-            R"({"totals":{"files":3,"rendered":2,"damaged":1,"failed":1,"messages_in":932,"messages_out":180,"notes_in":454,)"
-            R"("notes_out":90,"pedal_presses":4,"note_offs_withheld":434,"repeats_swallowed":364,"restrikes":10,)"
-            R"("notes_stolen":2,"notes_dropped":6,"max_polyphony":30,"notes_unended":0}})");
+  EXPECT_EQ(
+      report.totalsJson(),
+      R"({"totals":{"files":3,"rendered":2,"damaged":1,"failed":1,"messages_in":932,"messages_out":180,"notes_in":454,)"
+      R"("notes_out":90,"pedal_presses":4,"note_offs_withheld":434,"repeats_swallowed":364,"restrikes":10,)"
+      R"("notes_stolen":2,"notes_dropped":6,"max_polyphony":30,"notes_unended":0}})");
 }
 
 TEST(JsonTextTest, QuotesAnyBytesIntoValidJson) {
