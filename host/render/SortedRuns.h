@@ -18,8 +18,11 @@ namespace SortedRuns {
 // ends[i] is the index one past run i; the last end is items.size().
 template <class T, class Less>
 std::vector<T> merge(std::vector<T>&& items, std::span<const size_t> ends, Less less) {
+  // Both buffers are sized for everything once, so that merging never
+  // reallocates: the runs merge into one, which then swaps with the other.
   std::vector<T> merged;
   std::vector<T> scratch;
+  merged.reserve(items.size());
   size_t begin = 0;
   for (const size_t end : ends) {
     const auto first = items.begin() + static_cast<std::ptrdiff_t>(begin);
@@ -34,7 +37,7 @@ std::vector<T> merge(std::vector<T>&& items, std::span<const size_t> ends, Less 
     }
     // std::merge takes from its first range among equals: earlier runs first.
     scratch.clear();
-    scratch.reserve(merged.size() + static_cast<size_t>(last - first));
+    scratch.reserve(items.size());
     std::merge(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()),
                std::make_move_iterator(first), std::make_move_iterator(last), std::back_inserter(scratch), less);
     merged.swap(scratch);

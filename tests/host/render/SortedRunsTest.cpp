@@ -69,4 +69,26 @@ TEST(SortedRunsTest, PutsEarlierRunsFirstAmongEqualKeys) {
   EXPECT_EQ(SortedRuns::merge(std::move(items), ends, byKey), expected);
 }
 
+TEST(SortedRunsTest, RunsThatFollowOneAnotherStayInOrderUntilOneGoesBack) {
+  struct Case {
+    const char* what;
+    std::vector<Item> items;
+    std::vector<size_t> ends;
+    std::vector<int> origins;  // of the result, in order
+  };
+  const Case cases[] = {
+      {"ties where the runs join", {{1, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 4}}, {2, 2, 5}, {0, 1, 2, 3, 4}},
+      {"two runs in order, then one that goes back",
+       {{0, 0}, {1, 1}, {1, 2}, {3, 3}, {1, 4}, {2, 5}},
+       {2, 4, 6},
+       {0, 1, 2, 4, 5, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> origins;
+    for (const Item& item : SortedRuns::merge(std::vector<Item>(c.items), c.ends, byKey))
+      origins.push_back(item.origin);
+    EXPECT_EQ(origins, c.origins) << c.what;
+  }
+}
+
 }  // namespace
