@@ -36,7 +36,7 @@ MidiRenderer::MidiRenderer(HostedPlugin& plugin)
       pedal_(plugin),
       voices_(plugin),
       list_(kMaxMessagesPerCall),
-      maxTicks_(plugin.effect()->uniqueID == kGroupedPlugin ? plugin.blockSize() : 1) {}
+      groupsTicks_(plugin.effect()->uniqueID == kGroupedPlugin) {}
 
 void MidiRenderer::beginCall() {
   controller_ = pedal_.controller();
@@ -163,7 +163,7 @@ RenderResult MidiRenderer::render(const MidiFile& input, const std::function<voi
   for (size_t next = 0; next < timeline.size();) {
     beginCall();
     // The end of the first call does what the setup left for it.
-    const int ticks = next == 0 || !pedalsAgree_ ? 1 : maxTicks_;
+    const int ticks = next == 0 || !pedalsAgree_ || !groupsTicks_ ? 1 : plugin_.blockSize();
     CallPlan::next(timeline, next, ticks, kMaxMessagesPerCall, tickEnds_);
     call(timeline, next, tickEnds_, 0);
     const size_t end = tickEnds_.back();

@@ -68,9 +68,6 @@ class MidiRenderer {
   // left in.
   RenderResult render(const MidiFile& input, const std::function<void(size_t)>& onProgress = {});
 
-  // The most ticks one call of this renderer takes: the block size for the
-  // plug-in this host is built with, 1 for any other.
-  int maxTicksPerCall() const { return maxTicks_; }
   // The processing calls the last render made.
   int64_t calls() const { return calls_; }
 
@@ -89,7 +86,9 @@ class MidiRenderer {
   PedalParameters pedal_;
   VoiceParameters voices_;
   VstEventList list_;
-  int maxTicks_;
+  // Whether the plug-in is the one this host is built with, whose calls may
+  // take a block's worth of ticks; any other gets one tick a call.
+  bool groupsTicks_;
   // The plug-in's settings as the call under way began.
   RenderCounter::Settings settings_;
   int controller_ = -1;  // the pedal's controller, even while disabled
