@@ -62,7 +62,7 @@ void renderLargestRecording(benchmark::State& state, bool withInstance) {
     const MidiFileReading reading = MidiFileReader::read(recording.bytes);
     if (!withInstance) state.PauseTiming();
     std::optional<HostedPlugin> plugin;
-    plugin.emplace(module, kSampleRate, kBlockSize);
+    plugin.emplace(module, kSampleRate, kBlockSize, MidiRenderer::kReceiveCapacity);
     plugin->processBlock(nullptr, plugin->blockSize());
     if (!withInstance) state.ResumeTiming();
     MidiRenderer renderer(*plugin);

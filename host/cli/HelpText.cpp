@@ -65,9 +65,13 @@ const Section kDetails[] = {
       "--editor: open the editor, run until it ends, close it), save."}},
     {"RENDERING",
      {"Timing: the channel messages of all tracks, merged by tick (at equal ticks track by track), reach the "
-      "plug-in in processing calls that each span one or more ticks, every tick at a frame offset of its own. "
-      "What the plug-in sends lands on the tick of the message that made it, in the order sent: a note-off the "
-      "pedal held lands on the tick of the pedal-up that released it.",
+      "plug-in tick by tick, several ticks to a processing call: tick k of a call at frame offset k, at most "
+      "--block-size ticks and 48 messages a call (a tick with more takes several calls). A call ends with a tick "
+      "that holds a program change, so what the plug-in does at the end of a call after a preset change (a "
+      "release, a sostenuto pedal's lift, a panic) lands on that tick; the first call of a file takes one tick, "
+      "and a plug-in other than Veltane gets one tick a call. What the plug-in sends lands on the tick of the "
+      "message that made it, in the order sent: a note-off the pedal held lands on the tick of the pedal-up that "
+      "released it. --block-size 1 (one tick a call) renders the same file.",
       "End of file: a pedal still down when the file ends is released at the file's last tick (its End of "
       "Track), so no note hangs for want of a pedal-up. Notes the file itself never ends stay that way, and are "
       "counted.",

@@ -57,6 +57,12 @@ class MidiRenderer {
   // call with n messages sends at most 128 note-offs for notes already
   // sounding, two messages per message delivered and 32 panic messages.
   static constexpr int kMaxMessagesPerCall = 48;
+  // Room a render's instance needs for what the plug-in sends in one call:
+  // four times the bound above. A host's default room (16 384 events, half a
+  // megabyte) is touched afresh for every file, which cost more than the
+  // render of a typical file; a plug-in that sends more than this in a call
+  // fails the file with a message, as before.
+  static constexpr int kReceiveCapacity = 1024;
 
   // The plug-in must be resumed and set up; the renderer only processes.
   explicit MidiRenderer(HostedPlugin& plugin);

@@ -37,7 +37,7 @@ class Instance {
  public:
   Instance(std::mutex& mutex, const PluginModule& module, const HostOptions& options) : mutex_(mutex) {
     const std::lock_guard lock(mutex_);
-    plugin_.emplace(module, static_cast<float>(options.sampleRate), options.blockSize);
+    plugin_.emplace(module, static_cast<float>(options.sampleRate), options.blockSize, MidiRenderer::kReceiveCapacity);
   }
   ~Instance() {
     const std::lock_guard lock(mutex_);
