@@ -53,12 +53,12 @@ struct RenderResult {
 
 class MidiRenderer {
  public:
-  // A bound that keeps the plug-in's 256-event queues from overflowing: a
-  // call with n messages sends at most 128 note-offs for notes already
-  // sounding, two messages per message delivered and 32 panic messages.
+  // A bound on what one call can make the plug-in send: with n messages, at
+  // most 128 note-offs for notes already sounding, two messages per message
+  // delivered and 32 panic messages, 256 in all for 48.
   static constexpr int kMaxMessagesPerCall = 48;
   // Room a render's instance needs for what the plug-in sends in one call:
-  // four times the bound above. A host's default room (16 384 events, half a
+  // four times the 256 above. A host's default room (16 384 events, half a
   // megabyte) is touched afresh for every file, which cost more than the
   // render of a typical file; a plug-in that sends more than this in a call
   // fails the file with a message, as before.
