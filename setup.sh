@@ -15,8 +15,9 @@ PACKAGES=(
   libx11-dev libxtst-dev xvfb xauth x11-utils fonts-dejavu-core fonts-arkpandora fonts-liberation2
   libgtk2.0-0 libgtk2.0-dev midicsv libpng-dev clang-format-14
   jackd2 libjack-jackd2-dev
-  # Only for the benchmark's peers: two LV2 MIDI filters and a host library.
-  x42-plugins liblilv-dev lv2-dev
+  # The LV2 bundle: its headers, lilv for its tests (and the benchmark's
+  # peers, two LV2 MIDI filters), lv2_validate's schema checker.
+  lv2-dev liblilv-dev sordi x42-plugins
 )
 
 install_packages() {

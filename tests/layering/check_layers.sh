@@ -46,10 +46,15 @@ declare -A allowed=(
   [host/live]="host/live host/window host/blocks host/setup host/plugin core/MidiEvent.h vst"
   [host/cli]="host/cli host/live host/window host/render host/blocks host/setup host/plugin vst"
   [bench]="bench core module editor/panel host midi vst"
+  # The LV2 bundle: an adapter over the core, beside the VST module.
+  [lv2]="lv2 core vst"
 )
 # Folders that never see the window toolkit or the window system, with
 # everything below them.
-toolkit_free="vst Data midi core module editor/link host bench"
+toolkit_free="vst Data midi core module editor/link host bench lv2"
+# Folders that never see the LV2 headers or lilv: the format is the LV2
+# adapter's business (and the benchmark's, which hosts LV2 peers).
+lv2_free="vst Data midi core module editor controls vector host"
 
 failures=0
 # may_include FOLDER TARGET: whether FOLDER's allow-list covers TARGET, as a
@@ -79,6 +84,11 @@ for folder in "${!allowed[@]}"; do
       while IFS=: read -r line text; do
         fail "$file:$line: $text; $folder/ sees no window toolkit"
       done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(wx|gtk|gdk)/' "$file")
+    fi
+    if [[ " $lv2_free " == *" ${folder%%/*} "* ]]; then
+      while IFS=: read -r line text; do
+        fail "$file:$line: $text; $folder/ sees no LV2 headers"
+      done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(lv2|lilv|serd|sord)/' "$file")
     fi
     # The window system is platform code, kept in files of its own.
     if [[ $file != *_x11.* && $file != *_gtk.* ]]; then

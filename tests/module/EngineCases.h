@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,20 +47,40 @@ inline std::vector<Midi> join(std::vector<Midi> a, const std::vector<Midi>& b) {
   return a;
 }
 
-// Runs each case on a fresh instance with "Midi Through" on and its settings.
-template <size_t N>
-void expectEngineCases(const EngineCase (&cases)[N]) {
-  TestModule module;
+// A setting made on a host. The effect record takes every setting; another
+// format's host may have no way to say one (an LV2 control port already
+// holding the value) and answers false.
+inline bool applySetting(TestHost& host, int index, float value) {
+  host.setParameter(index, value);
+  return true;
+}
+
+// Runs each case on a fresh host from makeHost() with "Midi Through" on and
+// its settings. A case stops at a setting its host cannot say; the names of
+// those cases are returned.
+template <size_t N, typename MakeHost>
+std::vector<std::string> expectEngineCasesOn(const EngineCase (&cases)[N], MakeHost makeHost) {
+  std::vector<std::string> unsaid;
   for (const EngineCase& c : cases) {
-    TestHost host(module);
-    host.setParameter(Through, kOn);
-    for (const auto& [index, value] : c.settings) host.setParameter(index, value);
+    auto host = makeHost();
+    bool said = applySetting(*host, Through, kOn);
+    for (const auto& [index, value] : c.settings) said = said && applySetting(*host, index, value);
     int blockNumber = 0;
     for (const Block& block : c.blocks) {
-      for (const auto& [index, value] : block.before) host.setParameter(index, value);
-      const std::vector<Midi> out = host.run(block.in, block.frames);
+      for (const auto& [index, value] : block.before) said = said && applySetting(*host, index, value);
+      if (!said) break;
+      const std::vector<Midi> out = host->run(block.in, block.frames);
       EXPECT_EQ(out, block.out) << c.name << ", block " << blockNumber << "\n got: " << describe(out);
       ++blockNumber;
     }
+    if (!said) unsaid.emplace_back(c.name);
   }
+  return unsaid;
+}
+
+// Runs each case through the module's effect record.
+template <size_t N>
+void expectEngineCases(const EngineCase (&cases)[N]) {
+  TestModule module;
+  expectEngineCasesOn(cases, [&] { return std::make_unique<TestHost>(module); });
 }

@@ -10,7 +10,7 @@ cd "$src" || exit 2
 
 # One clang-format run over all files; it names each place it would change
 # as "FILE:LINE:COLUMN: error: ...".
-report=$(find core editor controls vector Data vst host midi bench tests -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 |
+report=$(find core editor controls vector Data vst host midi bench lv2 tests -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 |
   xargs -0 "$format" --style=file --dry-run -Werror 2>&1)
 status=$?
 unformatted=$(sed -nE 's/^([^:]+):[0-9]+:[0-9]+: error: .*/\1/p' <<<"$report" | sort -u)
