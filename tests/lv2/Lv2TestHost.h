@@ -74,6 +74,7 @@ class Lv2TestHost {
   // The input sequence as staged.
   LV2_Atom_Sequence* input() { return reinterpret_cast<LV2_Atom_Sequence*>(inputWords.data()); }
   Lv2World& lv2World() { return world; }
+  const void* outputBuffer() const { return outputWords.data(); }
 
   // The state through lilv, as a host saves it and loads it again: Turtle
   // with the plug-in's properties and every input port's value.
