@@ -5,6 +5,8 @@
 #   PREFIX/bin/veltane-host                 the bundled host, which finds the
 #                                           module above by itself
 #   PREFIX/share/man/man1/veltane-host.1    the host's manual page
+#   PREFIX/lib/lv2/Veltane.lv2/             the LV2 bundle, where it is built
+#                                           (VELTANE_INSTALL_LV2DIR)
 # On Windows the DLL and veltane-host.exe go side by side into bin/. Nothing
 # the tests build is installed.
 
@@ -27,6 +29,10 @@ if(WIN32)
 else()
   install(TARGETS Veltane LIBRARY DESTINATION ${VELTANE_INSTALL_VSTDIR})
   install(TARGETS veltane-editor RUNTIME DESTINATION ${VELTANE_INSTALL_VSTDIR})
+endif()
+if(TARGET veltane_lv2)
+  install(TARGETS veltane_lv2 LIBRARY DESTINATION ${VELTANE_INSTALL_LV2DIR}/Veltane.lv2)
+  install(FILES ${VELTANE_LV2_TURTLE} DESTINATION ${VELTANE_INSTALL_LV2DIR}/Veltane.lv2)
 endif()
 if(TARGET veltane-host)
   install(TARGETS veltane-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

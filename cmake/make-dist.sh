@@ -2,7 +2,7 @@
 # Writes the release bundles, their debug information and their checksums:
 #   make-dist.sh --version V --output DIR --install-text FILE
 #                [--module Veltane.so --editor veltane-editor --host veltane-host
-#                 --man-page veltane-host.1 [--objcopy OBJCOPY]]
+#                 --man-page veltane-host.1 [--objcopy OBJCOPY] [--lv2 Veltane.lv2]]
 #                [--win32 Veltane-x86.dll --win64 Veltane-x64.dll
 #                 [--win32-objcopy OBJCOPY] [--win64-objcopy OBJCOPY]]
 # The Linux inputs give DIR/Veltane-V-linux-x86_64.tar.gz (the module, the
@@ -26,7 +26,7 @@ usage() {
 }
 
 version="" out="" install=""
-module="" editor="" host="" manpage="" objcopy=objcopy
+module="" editor="" host="" manpage="" objcopy=objcopy lv2=""
 win32="" win64="" win32_objcopy=i686-w64-mingw32-objcopy win64_objcopy=x86_64-w64-mingw32-objcopy
 while [ $# -gt 0 ]; do
   [ $# -ge 2 ] || usage
@@ -39,6 +39,7 @@ while [ $# -gt 0 ]; do
     --host) host=$2 ;;
     --man-page) manpage=$2 ;;
     --objcopy) objcopy=$2 ;;
+    --lv2) lv2=$2 ;;
     --win32) win32=$2 ;;
     --win64) win64=$2 ;;
     --win32-objcopy) win32_objcopy=$2 ;;
@@ -66,6 +67,9 @@ if [ "$linux" = 1 ]; then
   need_file "$host" "the host"
   need_file "$manpage" "the manual page"
   need_tool "$objcopy"
+  if [ -n "$lv2" ]; then
+    for f in veltane_lv2.so manifest.ttl veltane.ttl; do need_file "$lv2/$f" "the LV2 bundle's"; done
+  fi
 fi
 if [ "$windows" = 1 ]; then
   need_file "$win32" "the 32-bit DLL"
@@ -97,7 +101,7 @@ pe_strip=(--strip-all)
 
 # pack_tar DIR ARCHIVE, pack_zip DIR ARCHIVE: DIR/$base, with fixed owners and times.
 pack_tar() {
-  touch -d @0 "$1/$base" "$1/$base"/*
+  find "$1/$base" -exec touch -d @0 {} +
   tar -C "$1" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -cf - "$base" | gzip -9n >"$out/$2"
 }
 pack_zip() {
@@ -115,8 +119,18 @@ if [ "$linux" = 1 ]; then
   "$objcopy" --only-keep-debug "$editor" "$debug/veltane-editor.debug"
   cp "$manpage" "$files/veltane-host.1"
   cp "$install" "$files/INSTALL.txt"
-  chmod 644 "$files"/* "$debug"/*
+  if [ -n "$lv2" ]; then
+    # The bundle as a folder of its own, its binary's debug file in the same
+    # folder of the debug archive.
+    mkdir -p "$files/Veltane.lv2" "$debug/Veltane.lv2"
+    split "$objcopy" "$(realpath "$lv2/veltane_lv2.so")" "$files/Veltane.lv2" "$debug/Veltane.lv2" veltane_lv2.so \
+      "${elf_strip[@]}"
+    cp "$lv2/manifest.ttl" "$lv2/veltane.ttl" "$files/Veltane.lv2/"
+  fi
+  find "$files" "$debug" -type d -exec chmod 755 {} +
+  find "$files" "$debug" -type f -exec chmod 644 {} +
   chmod 755 "$files/Veltane.so" "$files/veltane-host"
+  [ -z "$lv2" ] || chmod 755 "$files/Veltane.lv2/veltane_lv2.so"
   rm -f "$out/$base-linux-x86_64.tar.gz" "$out/$base-linux-x86_64-debug.tar.gz"
   pack_tar "$stage/linux" "$base-linux-x86_64.tar.gz"
   pack_tar "$stage/linux-debug" "$base-linux-x86_64-debug.tar.gz"

@@ -3,9 +3,10 @@
 # the checksums, the archives' contents, owners and times, every binary
 # stripped and linked to a debug file that matches it, and the stripped
 # programs still working.
-#   check-dist.sh linux MAKE-DIST INSTALL-TEXT MODULE EDITOR EDITOR-IMAGE HOST MAN-PAGE OBJCOPY READELF
+#   check-dist.sh linux MAKE-DIST INSTALL-TEXT MODULE EDITOR EDITOR-IMAGE HOST MAN-PAGE OBJCOPY READELF LV2-BUNDLE
 #   check-dist.sh windows MAKE-DIST INSTALL-TEXT WIN32-DLL WIN64-DLL WIN32-OBJCOPY WIN64-OBJCOPY PE-CHECK
-# EDITOR-IMAGE is the stripped editor program the module carries; PE-CHECK
+# EDITOR-IMAGE is the stripped editor program the module carries; LV2-BUNDLE
+# the build's Veltane.lv2 folder, or "none" where it is not built; PE-CHECK
 # the check of a DLL's export and import tables, given the DLL. The Windows
 # case is skipped (status 77) when the Windows builds or their tools are
 # missing.
@@ -50,17 +51,25 @@ archives() {
 }
 
 linux() {
-  local module=$1 editor=$2 image=$3 host=$4 manpage=$5 objcopy=$6 readelf=$7
-  make_twice --module "$module" --editor "$editor" --host "$host" --man-page "$manpage" --objcopy "$objcopy"
+  local module=$1 editor=$2 image=$3 host=$4 manpage=$5 objcopy=$6 readelf=$7 lv2=$8
+  local lv2_options=() lv2_files="" lv2_debug="" binaries="Veltane.so veltane-host"
+  if [ "$lv2" != none ]; then
+    lv2_options=(--lv2 "$lv2")
+    lv2_files="$base/Veltane.lv2/ $base/Veltane.lv2/manifest.ttl $base/Veltane.lv2/veltane.ttl $base/Veltane.lv2/veltane_lv2.so "
+    lv2_debug="$base/Veltane.lv2/ $base/Veltane.lv2/veltane_lv2.so.debug "
+    binaries+=" Veltane.lv2/veltane_lv2.so"
+  fi
+  make_twice --module "$module" --editor "$editor" --host "$host" --man-page "$manpage" --objcopy "$objcopy" \
+    "${lv2_options[@]}"
   local bundle=$base-linux-x86_64.tar.gz debug=$base-linux-x86_64-debug.tar.gz
   archives "$bundle" "$debug"
 
   # Contents, fixed owners and times.
   [ "$(tar -tzf "$work/out1/$bundle" | tr '\n' ' ')" = \
-    "$base/ $base/INSTALL.txt $base/Veltane.so $base/veltane-host $base/veltane-host.1 " ] ||
+    "$base/ $base/INSTALL.txt ${lv2_files}$base/Veltane.so $base/veltane-host $base/veltane-host.1 " ] ||
     fail "$bundle holds $(tar -tzf "$work/out1/$bundle" | tr '\n' ' ')"
   [ "$(tar -tzf "$work/out1/$debug" | tr '\n' ' ')" = \
-    "$base/ $base/Veltane.so.debug $base/veltane-editor.debug $base/veltane-host.debug " ] ||
+    "$base/ ${lv2_debug}$base/Veltane.so.debug $base/veltane-editor.debug $base/veltane-host.debug " ] ||
     fail "$debug holds $(tar -tzf "$work/out1/$debug" | tr '\n' ' ')"
   if TZ=UTC tar --numeric-owner -tvzf "$work/out1/$bundle" | awk '$2 != "0/0" || $4 != "1970-01-01" || $5 != "00:00" {bad=1} END {exit !bad}'; then
     fail "$bundle has other owners or times: $(tar --numeric-owner -tvzf "$work/out1/$bundle")"
@@ -79,8 +88,12 @@ linux() {
   # interpreter, which it keeps no contents of).
   sections() { "$readelf" -SW "$1" 2>/dev/null || true; }
   local name input id
-  for name in Veltane.so veltane-host; do
-    [ "$name" = Veltane.so ] && input=$module || input=$host
+  for name in $binaries; do
+    case $name in
+      Veltane.so) input=$module ;;
+      veltane-host) input=$host ;;
+      *) input=$lv2/$(basename "$name") ;;
+    esac
     ! sections "$dir/$name" | grep -qE '\.debug_|\.symtab' || fail "$name is not stripped"
     links_to "$objcopy" "$dir/$name" "$dir/$name.debug" || fail "$name does not link to $name.debug by name and checksum"
     id=$("$readelf" -nW "$dir/$name" | sed -n 's/.*Build ID: //p')
@@ -93,6 +106,16 @@ linux() {
   id=$("$readelf" -nW "$image" | sed -n 's/.*Build ID: //p')
   [ -n "$id" ] && [ "$("$readelf" -nW "$dir/veltane-editor.debug" | sed -n 's/.*Build ID: //p')" = "$id" ] ||
     fail "veltane-editor.debug does not match the editor program the module carries"
+
+  # The LV2 bundle: its Turtle as built, its binary still exporting its entry.
+  if [ "$lv2" != none ]; then
+    local ttl
+    for ttl in manifest.ttl veltane.ttl; do
+      cmp -s "$dir/Veltane.lv2/$ttl" "$lv2/$ttl" || fail "Veltane.lv2/$ttl differs from the build's"
+    done
+    "$readelf" --dyn-syms -W "$dir/Veltane.lv2/veltane_lv2.so" | grep -qw lv2_descriptor ||
+      fail "the stripped LV2 binary does not export lv2_descriptor"
+  fi
 
   # The stripped host, run from elsewhere, finds the stripped module beside
   # it, lists its parameters and runs the demonstration.

@@ -2,9 +2,10 @@
 # Installs the build into a fresh prefix and checks what lands where, that
 # the installed host finds the installed module by itself (and no other),
 # and that the manual page renders cleanly.
-#   check-install.sh CMAKE BUILD-DIR
+#   check-install.sh CMAKE BUILD-DIR LV2-BUNDLE
+# LV2-BUNDLE is the build's Veltane.lv2 folder, or "none" where it is not built.
 set -euo pipefail
-cmake=$1 build=$2
+cmake=$1 build=$2 lv2=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -13,7 +14,12 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log"
 
 # Exactly these files, and nothing the tests build.
-expected="bin/veltane-host
+expected="bin/veltane-host"
+[ "$lv2" = none ] || expected+="
+lib/lv2/Veltane.lv2/manifest.ttl
+lib/lv2/Veltane.lv2/veltane.ttl
+lib/lv2/Veltane.lv2/veltane_lv2.so"
+expected+="
 lib/vst/Veltane.so
 lib/vst/veltane-editor
 share/man/man1/veltane-host.1"
@@ -24,6 +30,13 @@ for program in bin/veltane-host lib/vst/veltane-editor; do
 done
 # The installed editor program is the one built with the module.
 cmp -s "$prefix/lib/vst/veltane-editor" "$build/veltane-editor" || fail "lib/vst/veltane-editor differs from the build's"
+
+# The LV2 bundle is the build's, file for file.
+if [ "$lv2" != none ]; then
+  for f in manifest.ttl veltane.ttl veltane_lv2.so; do
+    cmp -s "$prefix/lib/lv2/Veltane.lv2/$f" "$lv2/$f" || fail "lib/lv2/Veltane.lv2/$f differs from the build's"
+  done
+fi
 
 host=$prefix/bin/veltane-host
 # Run from elsewhere, so that nothing is found through the working directory.
