@@ -52,9 +52,10 @@ declare -A allowed=(
 # Folders that never see the window toolkit or the window system, with
 # everything below them.
 toolkit_free="vst Data midi core module editor/link host bench lv2"
-# Folders that never see the LV2 headers or lilv: the format is the LV2
-# adapter's business (and the benchmark's, which hosts LV2 peers).
-lv2_free="vst Data midi core module editor controls vector host"
+# Folders that never see the LV2 headers or lilv: the plug-in's side of the
+# format is the LV2 adapter's business (hosting LV2 plug-ins is the bundled
+# host's and the benchmark's).
+lv2_free="vst Data midi core module editor controls vector"
 
 failures=0
 # may_include FOLDER TARGET: whether FOLDER's allow-list covers TARGET, as a

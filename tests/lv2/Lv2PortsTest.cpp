@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/lv2/Lv2TestHost.h"
@@ -26,6 +27,50 @@ class Lv2Ports : public ::testing::Test {
   void SetUp() override { ASSERT_NE(world.plugin, nullptr); }
   Lv2World world;
 };
+
+// What hosts read of the description, through lilv: each parameter's port
+// with the table's name, range and texts, and as its default the value the
+// engine starts with, so that a host's first run changes nothing.
+TEST_F(Lv2Ports, TheDescriptionIsTheParameterTable) {
+  Lv2TestHost host(world);
+  LilvWorld* lilv = world.world;
+  LilvNode* toggled = lilv_new_uri(lilv, LV2_CORE__toggled);
+  LilvNode* integer = lilv_new_uri(lilv, LV2_CORE__integer);
+  for (int32_t index = 0; index < kParameterCount; ++index) {
+    const ParameterInfo& info = *parameterInfo(index);
+    const LilvPort* port = lilv_plugin_get_port_by_index(world.plugin, parameterPort(index));
+    ASSERT_NE(port, nullptr);
+    LilvNode* name = lilv_port_get_name(world.plugin, port);
+    EXPECT_STREQ(lilv_node_as_string(name), info.name);
+    lilv_node_free(name);
+    EXPECT_EQ(lilv_node_as_string(lilv_port_get_symbol(world.plugin, port)), symbolOf(info.name));
+    LilvNode *lowest = nullptr, *highest = nullptr, *initial = nullptr;
+    lilv_port_get_range(world.plugin, port, &initial, &lowest, &highest);
+    EXPECT_EQ(lilv_node_as_float(lowest), static_cast<float>(info.minimum)) << info.name;
+    EXPECT_EQ(lilv_node_as_float(highest), static_cast<float>(info.maximum)) << info.name;
+    const float engine = hasCurrentPort(index) ? host.port(currentPort(index)) : 0.0f;
+    EXPECT_EQ(lilv_node_as_float(initial), engine) << info.name;
+    lilv_node_free(lowest);
+    lilv_node_free(highest);
+    lilv_node_free(initial);
+    EXPECT_EQ(lilv_port_has_property(world.plugin, port, integer), info.isNumber()) << info.name;
+    EXPECT_EQ(lilv_port_has_property(world.plugin, port, toggled), !info.isNumber()) << info.name;
+    LilvScalePoints* points = lilv_port_get_scale_points(world.plugin, port);
+    std::vector<std::string> texts(2);
+    LILV_FOREACH(scale_points, i, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, i);
+      const int value = static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)));
+      if (value == 0 || value == 1)
+        texts[static_cast<size_t>(value)] = lilv_node_as_string(lilv_scale_point_get_label(point));
+    }
+    lilv_scale_points_free(points);
+    if (!info.isNumber()) {
+      EXPECT_EQ(texts, (std::vector<std::string>{info.offText, info.onText})) << info.name;
+    }
+  }
+  lilv_node_free(toggled);
+  lilv_node_free(integer);
+}
 
 TEST_F(Lv2Ports, APortStillHoldingAnOldValueNeverUndoesAProgramChange) {
   Lv2TestHost host(world);

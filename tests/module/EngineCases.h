@@ -1,5 +1,5 @@
-// Block-by-block cases of what the plug-in outputs for what it receives,
-// through the effect record, and their runner. Unless a case says otherwise:
+// Block-by-block cases of what the plug-in outputs for what it receives, and
+// their runner, for any format's host (the effect record's TestHost here). Unless a case says otherwise:
 // CC number 64, "Midi Through" on, "Steal Notes" off, voice buffer 128,
 // channel 1.
 #pragma once
