@@ -51,7 +51,7 @@ HostedPlugin::HostedPlugin(const PluginModule& module, float sampleRate, int blo
   AEffect* effect = nullptr;
   {
     ConstructingScope scope(this);
-    effect = module.entry()(&HostedPlugin::hostCallback);
+    effect = module.instantiate(&HostedPlugin::hostCallback);
   }
   // A record that fails these checks is left alone: it cannot even be closed.
   const std::string entry = std::string(module.entryName()) + " of " + module.path();

@@ -15,6 +15,11 @@ VstEntryProc lookUp(void* handle, const char* name) {
 }  // namespace
 
 PluginModule::PluginModule(const std::string& path) : path_(path) {
+  if (isLv2BundlePath(path)) {
+    bundle_ = Lv2Bundle::open(path);
+    entryName_ = "lv2_descriptor";
+    return;
+  }
   // Clear any stale loader error so that the text reported is this call's.
   dlerror();
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -34,7 +39,9 @@ PluginModule::PluginModule(const std::string& path) : path_(path) {
   throw HostError(kExitFailure, "module " + path + " exports neither VSTPluginMain nor main: not a VST 2.x plug-in");
 }
 
-VstEntryProc PluginModule::entryNamed(const char* name) const { return lookUp(handle_, name); }
+VstEntryProc PluginModule::entryNamed(const char* name) const {
+  return handle_ != nullptr ? lookUp(handle_, name) : nullptr;
+}
 
 PluginModule::~PluginModule() {
   if (handle_ != nullptr) dlclose(handle_);

@@ -34,6 +34,11 @@ VstEntryProc lookUp(void* handle, const char* name) {
 }  // namespace
 
 PluginModule::PluginModule(const std::string& path) : path_(path) {
+  if (isLv2BundlePath(path)) {
+    bundle_ = Lv2Bundle::open(path);
+    entryName_ = "lv2_descriptor";
+    return;
+  }
   handle_ = LoadLibraryW(widen(path).c_str());
   if (handle_ == nullptr) {
     throw HostError(kExitFailure, "cannot load module " + path + ": " + systemMessage(GetLastError()));
@@ -50,7 +55,9 @@ PluginModule::PluginModule(const std::string& path) : path_(path) {
   throw HostError(kExitFailure, "module " + path + " exports neither VSTPluginMain nor main: not a VST 2.x plug-in");
 }
 
-VstEntryProc PluginModule::entryNamed(const char* name) const { return lookUp(handle_, name); }
+VstEntryProc PluginModule::entryNamed(const char* name) const {
+  return handle_ != nullptr ? lookUp(handle_, name) : nullptr;
+}
 
 PluginModule::~PluginModule() {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));

@@ -1,0 +1,22 @@
+#include "host/plugin/Lv2Twin.h"
+
+#include <cstddef>
+
+#include "core/PluginIdentity.h"
+#include "core/PresetRecord.h"
+
+namespace {
+
+const Lv2Twin kTwins[] = {
+    {"https://veltane.example/lv2/veltane", PluginIdentity::kUniqueId, PluginIdentity::kVendorVersion, "#bank",
+     "#currentPreset", "preset", "_now", static_cast<int>(offsetof(PresetRecord, name)), kPresetNameSize},
+};
+
+}  // namespace
+
+const Lv2Twin* twinOf(const std::string& uri) {
+  for (const Lv2Twin& twin : kTwins) {
+    if (uri == twin.uri) return &twin;
+  }
+  return nullptr;
+}
