@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -23,9 +24,15 @@ class Node {
 
 }  // namespace
 
-Lv2Peer::Lv2Peer(const char* uri, double sampleRate, const std::vector<Setting>& settings) {
+Lv2Peer::Lv2Peer(const char* uri, double sampleRate, const std::vector<Setting>& settings, const char* bundle) {
   world = lilv_world_new();
   lilv_world_load_all(world);
+  if (bundle) {
+    // lilv wants the folder as a file URI ending in a slash.
+    LilvNode* bundleUri = lilv_new_file_uri(world, nullptr, (std::string(bundle) + "/").c_str());
+    lilv_world_load_bundle(world, bundleUri);
+    lilv_node_free(bundleUri);
+  }
   const Node pluginUri(world, uri);
   const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), pluginUri);
   if (!plugin) {

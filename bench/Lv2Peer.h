@@ -1,7 +1,8 @@
-// A peer plug-in in the LV2 format, hosted through lilv the way the
-// benchmarks drive the module: one MIDI sequence in and one out per block,
-// every output event read by the host. Control inputs stay at their
-// defaults unless a setting names them; no other kind of port is supported.
+// A plug-in in the LV2 format (a peer, or Veltane's own bundle), hosted
+// through lilv the way the benchmarks drive the module: one MIDI sequence in
+// and one out per block, every output event read by the host. Control inputs
+// stay at their defaults unless a setting names them; control outputs are
+// connected and left unread; no other kind of port is supported.
 #pragma once
 
 #include <lilv/lilv.h>
@@ -19,9 +20,10 @@ class Lv2Peer {
     float value;
   };
 
-  // Looks the plug-in up among the installed bundles and instantiates and
-  // activates it; on failure, loaded() is false and error() says why.
-  Lv2Peer(const char* uri, double sampleRate, const std::vector<Setting>& settings);
+  // Looks the plug-in up among the installed bundles (and in bundle, a
+  // bundle's folder, when given) and instantiates and activates it; on
+  // failure, loaded() is false and error() says why.
+  Lv2Peer(const char* uri, double sampleRate, const std::vector<Setting>& settings, const char* bundle = nullptr);
   ~Lv2Peer();
   Lv2Peer(const Lv2Peer&) = delete;
   Lv2Peer& operator=(const Lv2Peer&) = delete;

@@ -26,12 +26,15 @@ int main(int argc, char** argv) {
           {"    pass-through floor, sparse", "BM_SparseFloor", "BM_SparseFloor", 0.0},
           {"    x42 MIDI Sostenuto (CC64)", "BM_PeerSostenuto", "BM_SparseFloor", 0.0},
           {"    x42 MIDI Tonal Pedal", "BM_PeerTonalPedal", "BM_SparseFloor", 0.0},
+          {"    Veltane.lv2, the peers' host", "BM_Lv2SparseStream", "BM_SparseFloor", 0.0},
           {"(e) piano, both pedal options on", "BM_PianoWithBothPedalOptions", "BM_PassThroughFloorSostenuto", 3.0},
           {"    pass-through floor, same events", "BM_PassThroughFloorSostenuto", "BM_PassThroughFloorSostenuto", 0.0},
       },
       reporter.statistic());
 #ifdef VELTANE_PEERS
   printPeerCheck(nanoseconds, "(d) against the faster peer", "BM_SparseStream",
+                 {{"x42 MIDI Sostenuto", "BM_PeerSostenuto"}, {"x42 MIDI Tonal Pedal", "BM_PeerTonalPedal"}}, 0.5);
+  printPeerCheck(nanoseconds, "Veltane.lv2 against the faster peer", "BM_Lv2SparseStream",
                  {{"x42 MIDI Sostenuto", "BM_PeerSostenuto"}, {"x42 MIDI Tonal Pedal", "BM_PeerTonalPedal"}}, 0.5);
 #else
   std::printf("(d) against the faster peer: skipped, this benchmark was built without lilv\n");

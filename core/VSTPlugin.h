@@ -86,6 +86,11 @@ class VSTPlugin : public AudioEffectX {
   // published them; false when nothing new was published. From any thread.
   bool snapshotNotes(NoteSnapshot& out) const { return notes.snapshot(out); }
 
+  // Sounding notes, and those of them a pedal holds, as the last processing
+  // call left them. From the audio thread, between calls.
+  int32_t soundingNotes() const { return notes.soundingCount(); }
+  int32_t heldNotes() const { return notes.sustainedCount(); }
+
   // The editor's layout, 0 narrow or 1 wide; kept here so that it survives
   // closing and reopening the editor.
   int layout() const { return pianoShown.load(std::memory_order_relaxed); }

@@ -114,7 +114,10 @@ void Lv2Adapter::connect(uint32_t port, void* data) {
     presetPort = static_cast<float*>(data);
   } else {
     for (int32_t index = 0; index < kParameterCount; ++index) {
-      if (hasCurrentPort(index) && currentPort(index) == port) currentPorts[index] = static_cast<float*>(data);
+      if (hasCurrentPort(index) && currentPort(index) == port) {
+        currentPorts[index] = static_cast<float*>(data);
+        outputsConnected = true;
+      }
     }
   }
 }
@@ -123,8 +126,9 @@ void Lv2Adapter::activate() { plugin->resume(); }
 
 void Lv2Adapter::deactivate() { plugin->suspend(); }
 
-void Lv2Adapter::applyChangedPorts() {
+bool Lv2Adapter::applyChangedPorts() {
   const bool adopt = adoptPorts.load(std::memory_order_acquire) && adoptPorts.exchange(false);
+  bool applied = false;
   for (int32_t index = 0; index < kParameterCount; ++index) {
     if (!parameterPorts[index]) continue;
     const float value = *parameterPorts[index];
@@ -132,25 +136,36 @@ void Lv2Adapter::applyChangedPorts() {
     if (std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(seen[index])) continue;
     seen[index] = value;
     if (!adopt) plugin->setParameter(index, PortLayout::normalisedOf(index, value));
+    applied = true;
   }
+  return applied || adopt;
 }
 
 void Lv2Adapter::run(uint32_t frames) {
-  applyChangedPorts();
+  const bool portsMoved = applyChangedPorts();
   intake.read(midiIn, [this](VstEvents* events) { plugin->processEvents(events); });
   output.begin(midiOut);
   const VstInt32 sampleFrames = frames > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<VstInt32>(frames);
   plugin->processReplacing(nullptr, nullptr, sampleFrames);
   output.end();
-  writeOutputPorts();
+  writeOutputPorts(portsMoved);
 }
 
-void Lv2Adapter::writeOutputPorts() {
-  for (int32_t index = 0; index < kParameterCount; ++index) {
-    if (currentPorts[index]) *currentPorts[index] = PortLayout::portValueOf(index, plugin->getParameter(index));
+void Lv2Adapter::writeOutputPorts(bool force) {
+  const EngineMarks marks{plugin->getProgram(), plugin->getParameter(kSustain), plugin->getParameter(kCcNumber)};
+  const auto show = [this](int32_t index, float value) {
+    if (currentPorts[index]) *currentPorts[index] = PortLayout::portValueOf(index, value);
+  };
+  if (force || outputsConnected || marks.program != shown.program) {
+    for (int32_t index = 0; index < kParameterCount; ++index) show(index, plugin->getParameter(index));
+    outputsConnected = false;
+  } else {
+    // The pedal and learn move one parameter each.
+    if (marks.sustain != shown.sustain) show(kSustain, marks.sustain);
+    if (marks.controller != shown.controller) show(kCcNumber, marks.controller);
   }
-  plugin->snapshotNotes(notes);  // kept as it was when nothing new was published
-  if (soundingPort) *soundingPort = static_cast<float>(notes.soundingCount);
-  if (heldPort) *heldPort = static_cast<float>(notes.sustainedCount);
-  if (presetPort) *presetPort = static_cast<float>(plugin->getProgram() + 1);
+  shown = marks;
+  if (soundingPort) *soundingPort = static_cast<float>(plugin->soundingNotes());
+  if (heldPort) *heldPort = static_cast<float>(plugin->heldNotes());
+  if (presetPort) *presetPort = static_cast<float>(marks.program + 1);
 }

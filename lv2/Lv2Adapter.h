@@ -59,8 +59,11 @@ class Lv2Adapter {
 
   static VstIntPtr VSTCALLBACK answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                       float opt);
-  void applyChangedPorts();
-  void writeOutputPorts();
+  // Returns whether a port reached the engine or a restore's ports were adopted.
+  bool applyChangedPorts();
+  // The parameters' outputs are written again only when force says so or
+  // what the engine changes by itself has moved; the counts every run.
+  void writeOutputPorts(bool force);
 
   Uris uris;
   float sampleRate;
@@ -80,7 +83,18 @@ class Lv2Adapter {
   // Raised by a restore: the next run takes the ports' values as they are,
   // since the host sets them along with the state it restores.
   std::atomic<bool> adoptPorts{false};
-  NoteSnapshot notes{};
+  // What the engine changes of its parameters by itself, as the outputs last
+  // showed it: the preset (a program change), the pedal (Sustain) and the
+  // CC number (learn). Every other parameter moves only through a port or a
+  // restore.
+  struct EngineMarks {
+    int32_t program = -1;
+    float sustain = -1.0f;
+    float controller = -1.0f;
+    bool operator==(const EngineMarks&) const = default;
+  };
+  EngineMarks shown;
+  bool outputsConnected = false;  // a parameter output was connected since the last run
 
   AtomIntake intake;
   AtomOutput output;

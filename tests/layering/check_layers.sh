@@ -45,7 +45,7 @@ declare -A allowed=(
   [host/window]="host/window host/blocks host/setup host/plugin vst"
   [host/live]="host/live host/window host/blocks host/setup host/plugin core/MidiEvent.h vst"
   [host/cli]="host/cli host/live host/window host/render host/blocks host/setup host/plugin vst"
-  [bench]="bench core module editor/panel host midi vst"
+  [bench]="bench core module editor/panel host midi vst lv2/PluginUris.h"
   # The LV2 bundle: an adapter over the core, beside the VST module.
   [lv2]="lv2 core vst"
 )
