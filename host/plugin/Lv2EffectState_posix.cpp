@@ -34,7 +34,24 @@ VstInt32 Lv2Effect::program() const {
 
 void Lv2Effect::setProgram(VstIntPtr program) {
   if (program < 0 || program >= effect_.numPrograms || !saveState()) return;
-  restoreState(bank_.data(), bank_.size(), static_cast<int32_t>(program));
+  const VstInt32 current = this->program();
+  if (program == current) {
+    restoreState(bank_.data(), bank_.size(), static_cast<int32_t>(program));
+    return;
+  }
+  foldTriggers(current);
+  if (restoreState(bank_.data(), bank_.size(), static_cast<int32_t>(program))) dropTriggers();
+}
+
+void Lv2Effect::foldTriggers(VstInt32 program) {
+  const size_t record = recordSize();
+  for (size_t i = 0; i < set_.size(); ++i) {
+    const Lv2ControlPort& port = description_.parameters[i];
+    if (!set_[i] || !port.trigger) continue;
+    const int offset = twinSwitchOffset(port.tableRow);
+    if (offset < 0 || static_cast<size_t>(offset) >= record) continue;
+    bank_[static_cast<size_t>(program) * record + static_cast<size_t>(offset)] = port.normalised(setValue_[i]) > 0.5f;
+  }
 }
 
 size_t Lv2Effect::recordSize() const {
@@ -58,6 +75,7 @@ bool Lv2Effect::programName(VstInt32 program, char* text) {
 VstIntPtr Lv2Effect::chunk(bool program, void** data) {
   *data = nullptr;
   if (effect_.numPrograms <= 0 || !saveState()) return 0;
+  foldTriggers(this->program());
   if (!program) {
     *data = bank_.data();
     return static_cast<VstIntPtr>(bank_.size());
@@ -72,15 +90,20 @@ VstIntPtr Lv2Effect::chunk(bool program, void** data) {
 
 bool Lv2Effect::setChunk(bool program, const void* data, VstIntPtr size) {
   if (!data || size <= 0 || effect_.numPrograms <= 0) return false;
+  // The records the chunk replaces take the triggers set in them along.
   if (!program) {
     settle();
-    return restoreState(data, static_cast<size_t>(size), -1);
+    if (!restoreState(data, static_cast<size_t>(size), -1)) return false;
+    dropTriggers();
+    return true;
   }
   if (!saveState()) return false;
   const size_t record = recordSize();
   if (record == 0 || static_cast<size_t>(size) != record) return false;
   std::memcpy(bank_.data() + static_cast<size_t>(this->program()) * record, data, record);
-  return restoreState(bank_.data(), bank_.size(), -1);
+  if (!restoreState(bank_.data(), bank_.size(), -1)) return false;
+  dropTriggers();
+  return true;
 }
 
 bool Lv2Effect::saveState() {

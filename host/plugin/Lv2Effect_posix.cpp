@@ -71,6 +71,7 @@ Lv2Effect::Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin
       lastRun_(description.parameters.size()),
       setValue_(description.parameters.size()),
       set_(description.parameters.size(), 0),
+      held_(description.parameters.size(), 0),
       input_(kInputCapacity, types_.sequence, types_.midiEvent),
       output_(description.outputBytes, types_.chunk, types_.sequence, types_.midiEvent),
       sent_(output_.capacity()) {
@@ -305,9 +306,35 @@ void Lv2Effect::run(uint32_t frames) {
 }
 
 void Lv2Effect::settle() {
-  if (anySet_ && active_) run(0);
+  bool untriggered = false;
+  for (size_t i = 0; i < set_.size(); ++i) untriggered |= set_[i] && !description_.parameters[i].trigger;
+  if (untriggered) runBetweenCalls();
 }
 
-void Lv2Effect::refresh() {
-  if (active_) run(0);
+void Lv2Effect::refresh() { runBetweenCalls(); }
+
+void Lv2Effect::runBetweenCalls() {
+  if (!active_) return;
+  for (size_t i = 0; i < set_.size(); ++i) {
+    const Lv2ControlPort& port = description_.parameters[i];
+    held_[i] = set_[i] && port.trigger;
+    // The value the instance saw last: no change, so it does not act.
+    if (held_[i]) controls_[port.index] = lastRun_[i];
+  }
+  run(0);
+  for (size_t i = 0; i < held_.size(); ++i) {
+    if (!held_[i]) continue;
+    controls_[description_.parameters[i].index] = distinctFrom(setValue_[i], lastRun_[i]);
+    set_[i] = 1;
+    anySet_ = true;
+  }
+}
+
+void Lv2Effect::dropTriggers() {
+  for (size_t i = 0; i < set_.size(); ++i) {
+    const Lv2ControlPort& port = description_.parameters[i];
+    if (!set_[i] || !port.trigger) continue;
+    controls_[port.index] = lastRun_[i];
+    set_[i] = 0;
+  }
 }

@@ -12,6 +12,12 @@
 // restore such a run brings the outputs up to date; what such a run sends
 // goes to the host with the next processing call, at its start.
 //
+// A trigger (the twin's "Midi Panic") acts in a run, so those runs hold it
+// back for the next processing call: a VST plug-in acts on it at the end of
+// its next call, in the program current then. A program change keeps it with
+// the program it was set in (written into that program's record), a chunk
+// that replaces the record drops it, and the chunks handed over show it.
+//
 // processEvents writes the events into the input sequence of the next run;
 // processReplacing runs the instance for the frames and hands what came out
 // of its output sequence to the host callback (audioMasterProcessEvents).
@@ -79,6 +85,12 @@ class Lv2Effect {
   void settle();
   // A run of no frames after the state changed, for the outputs; while active.
   void refresh();
+  // A run of no frames with the triggers set since the last run held back.
+  void runBetweenCalls();
+  // The triggers set since the last run: written as on into a program's
+  // record of bank_, or forgotten.
+  void foldTriggers(VstInt32 program);
+  void dropTriggers();
 
   // Programs and chunks, through the plug-in's state (Lv2EffectState_posix.cpp).
   VstInt32 program() const;
@@ -121,6 +133,7 @@ class Lv2Effect {
   std::vector<float> lastRun_;
   std::vector<float> setValue_;
   std::vector<char> set_;
+  std::vector<char> held_;  // triggers held back over a run between calls
   bool anySet_ = false;
 
   Lv2InputSequence input_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/Parameters.h"
 #include "core/PluginIdentity.h"
 #include "core/PresetRecord.h"
 
@@ -19,4 +20,12 @@ const Lv2Twin* twinOf(const std::string& uri) {
     if (uri == twin.uri) return &twin;
   }
   return nullptr;
+}
+
+int twinSwitchOffset(int32_t tableRow) {
+  const ParameterInfo* info = parameterInfo(tableRow);
+  if (!info || !info->flag) return -1;
+  const PresetRecord record{};
+  return static_cast<int>(reinterpret_cast<const char*>(&(record.*(info->flag))) -
+                          reinterpret_cast<const char*>(&record));
 }

@@ -5,6 +5,7 @@
 // the plug-in's state: the bank is the module's bank chunk, byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "vst/VstAbi.h"
@@ -30,3 +31,8 @@ struct Lv2Twin {
 
 // The twin with this plug-in URI; null for any other plug-in.
 const Lv2Twin* twinOf(const std::string& uri);
+
+// Where a program record of the twin's bank keeps the switch of this row of
+// the core's parameter table (one byte, 0 or 1); -1 for the rows that are no
+// switch kept in a record.
+int twinSwitchOffset(int32_t tableRow);

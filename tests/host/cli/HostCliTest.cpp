@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/HostCommand.h"
+#include "tests/support/ModuleFormats.h"
 
 namespace {
 
@@ -149,7 +150,10 @@ std::vector<std::vector<std::string>> outputByBlock(const std::string& table) {
   return blocks;
 }
 
-TEST_F(HostCliTest, DemonstrationShowsThePedalCycleAndTheStealWithTheBuiltModule) {
+// The built plug-in, in each format the host loads.
+class BuiltPluginCliTest : public HostCommandTest, public testing::WithParamInterface<ModuleFormat> {};
+
+TEST_P(BuiltPluginCliTest, DemonstrationShowsThePedalCycleAndTheSteal) {
   using Rows = std::vector<std::vector<std::string>>;
   const Rows expected = {
       {"90 3C 64"},              // block 0: the note-on only, its note-off is held
@@ -158,7 +162,9 @@ TEST_F(HostCliTest, DemonstrationShowsThePedalCycleAndTheStealWithTheBuiltModule
        "80 3C 00", "90 40 64",   // 64 takes the place of 60,
        "80 3E 00", "90 41 64"},  // 65 that of 62
   };
-  for (const Result& result : {run({"--module", VELTANE_MODULE}), run({})}) {
+  std::vector<Result> results = {run({"--module", GetParam().path})};
+  if (GetParam().path == std::string(VELTANE_MODULE)) results.push_back(run({}));  // the default module
+  for (const Result& result : results) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(outputByBlock(result.out), expected) << result.out;
     EXPECT_NE(result.out.find("  out     0   1  note-off           60 C4      0  80 3C 00"), std::string::npos)
@@ -166,17 +172,19 @@ TEST_F(HostCliTest, DemonstrationShowsThePedalCycleAndTheStealWithTheBuiltModule
   }
 }
 
-TEST_F(HostCliTest, BuiltModuleSavesAndRefusesChunks) {
-  const Result saved = run({"--module", VELTANE_MODULE, "--quiet", "--preset", "3", "--save-bank", path("bank"),
+TEST_P(BuiltPluginCliTest, SavesAndRefusesChunks) {
+  const Result saved = run({"--module", GetParam().path, "--quiet", "--preset", "3", "--save-bank", path("bank"),
                             "--save-program", path("program")});
   ASSERT_EQ(saved.exitCode, 0) << saved.err;
   EXPECT_EQ(std::filesystem::file_size(dir_ / "bank"), 9728u);
   EXPECT_EQ(readAll(dir_ / "program").substr(4, 18), "003 - empty preset");
 
-  const Result refused = run({"--module", VELTANE_MODULE, "--load-bank", path("program")});
+  const Result refused = run({"--module", GetParam().path, "--load-bank", path("program")});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("refused the bank chunk"), std::string::npos) << refused.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, BuiltPluginCliTest, testing::ValuesIn(builtModuleFormats()), formatName);
 
 TEST_F(HostCliTest, SaysHowManyEventsTheModuleDroppedPastAFullCall) {
   // 4100 controllers in one block: the module takes 4096 and drops the rest,

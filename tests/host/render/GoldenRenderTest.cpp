@@ -3,8 +3,12 @@
 // tests/data/render/ (its README says what each holds). The inputs are made
 // here, and the stored copies must equal them, so that neither can drift.
 //
+// Each runs through the VST module and through the LV2 bundle, which must
+// render the same bytes.
+//
 // VELTANE_UPDATE_GOLDEN=1 writes the inputs and renders the expected outputs
-// afresh instead; review what changed (midicsv shows it) before keeping it.
+// afresh (through the VST module) instead; review what changed (midicsv
+// shows it) before keeping it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 
 #include "midi/MidiFileWriter.h"
 #include "tests/support/HostCommand.h"
+#include "tests/support/ModuleFormats.h"
 #include "tests/support/SmfBytes.h"
 
 namespace {
@@ -163,12 +168,12 @@ std::vector<GoldenCase> goldenCases() {
   };
 }
 
-class GoldenRenderTest : public HostCommandTest {};
+class GoldenRenderTest : public HostCommandTest, public testing::WithParamInterface<ModuleFormat> {};
 
 #ifdef VELTANE_MODULE
 
-TEST_F(GoldenRenderTest, ScriptedPerformancesRenderToTheGoldenFiles) {
-  const bool update = std::getenv("VELTANE_UPDATE_GOLDEN") != nullptr;
+TEST_P(GoldenRenderTest, ScriptedPerformancesRenderToTheGoldenFiles) {
+  const bool update = std::getenv("VELTANE_UPDATE_GOLDEN") != nullptr && GetParam().path == std::string(VELTANE_MODULE);
   for (const GoldenCase& c : goldenCases()) {
     SCOPED_TRACE(c.name);
     const fs::path input = kGoldenDir / (std::string(c.name) + ".mid");
@@ -177,7 +182,8 @@ TEST_F(GoldenRenderTest, ScriptedPerformancesRenderToTheGoldenFiles) {
     if (update) writeFile(input, std::string(made.begin(), made.end()));
     ASSERT_EQ(SmfBytes::readFile(input.string()), made) << "the stored input differs from the one made here";
 
-    std::vector<std::string> arguments{"render", "--quiet", input.string(), "-o", path("out.mid")};
+    std::vector<std::string> arguments{"render",       "--quiet", "--module",     GetParam().path,
+                                       input.string(), "-o",      path("out.mid")};
     if (!c.renderDefaults) arguments.push_back("--plugin-defaults");
     for (const std::string& setting : c.settings) arguments.insert(arguments.end(), {"--set", setting});
     const CommandResult result = run(arguments);
@@ -188,6 +194,51 @@ TEST_F(GoldenRenderTest, ScriptedPerformancesRenderToTheGoldenFiles) {
     EXPECT_EQ(output, SmfBytes::readFile(expected.string())) << "the output differs from " << expected;
   }
   if (update) GTEST_SKIP() << "golden files written to " << kGoldenDir << "; review them before keeping them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GoldenRenderTest, testing::ValuesIn(builtModuleFormats()), formatName);
+
+#endif
+
+#if defined(VELTANE_MODULE) && defined(VELTANE_LV2_BUNDLE)
+
+// The recordings and the golden inputs, rendered in one batch through each
+// format, with the render's defaults and with the plug-in's own plus
+// settings: the same bytes, file by file.
+class FormatRenderTest : public HostCommandTest {};
+
+TEST_F(FormatRenderTest, RecordingsRenderToTheSameBytesInBothFormats) {
+  std::vector<std::string> inputs;
+  for (const fs::path& folder : {fs::path(MIDI_DATA_DIR), kGoldenDir}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".mid") && !name.ends_with(".expected.mid")) inputs.push_back(entry.path().string());
+    }
+  }
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_GE(inputs.size(), 10u);
+  const std::vector<std::vector<std::string>> settings = {
+      {},
+      {"--plugin-defaults", "--set", "Voice Buffer=3", "--set", "Steal Notes=on", "--set", "Re-strike=on"},
+  };
+  for (const std::vector<std::string>& setting : settings) {
+    SCOPED_TRACE(testing::PrintToString(setting));
+    for (const auto& [module, folder] : {std::pair{VELTANE_MODULE, "vst"}, std::pair{VELTANE_LV2_BUNDLE, "lv2"}}) {
+      fs::create_directories(dir_ / folder);
+      std::vector<std::string> arguments = {"render", "--quiet", "--module", module};
+      arguments.insert(arguments.end(), setting.begin(), setting.end());
+      arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+      arguments.insert(arguments.end(), {"-o", path(folder) + "/"});
+      const CommandResult result = run(arguments);
+      ASSERT_EQ(result.exitCode, 0) << folder << ": " << result.err;
+    }
+    for (const std::string& input : inputs) {
+      const std::string name = fs::path(input).filename().string();
+      const SmfBytes::Bytes vst = SmfBytes::readFile(path("vst/" + name));
+      EXPECT_FALSE(vst.empty()) << name;
+      EXPECT_EQ(SmfBytes::readFile(path("lv2/" + name)), vst) << name;
+    }
+  }
 }
 
 #endif

@@ -17,6 +17,7 @@
 #include "host/setup/PluginSetup.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "tests/support/ModuleFormats.h"
 #include "tests/support/SmfBytes.h"
 #include "tests/support/TimedMessages.h"
 
@@ -102,8 +103,9 @@ struct Rendered {
   int64_t calls = 0;
 };
 
-Rendered render(const MidiFile& file, int blockSize, const PresetSettings& presets) {
-  const PluginModule module(VELTANE_MODULE);
+Rendered render(const MidiFile& file, int blockSize, const PresetSettings& presets,
+                const char* modulePath = VELTANE_MODULE) {
+  const PluginModule module(modulePath);
   HostedPlugin plugin(module, 44100.0f, blockSize);
   plugin.processBlock(nullptr, plugin.blockSize());
   for (const auto& [program, settings] : presets) {
@@ -171,8 +173,11 @@ MidiFile recording(const char* name) {
 }
 
 // Several ticks a call must give what one tick a call gives, byte for byte
-// and count for count, whatever the presets and their changes do.
-TEST(RenderCallsTest, ManyTicksACallRenderWhatOneTickACallRenders) {
+// and count for count, whatever the presets and their changes do; in either
+// format, and the LV2 bundle as the VST module renders.
+class RenderCallsFormatTest : public testing::TestWithParam<ModuleFormat> {};
+
+TEST_P(RenderCallsFormatTest, ManyTicksACallRenderWhatOneTickACallRenders) {
   const struct {
     const char* what;
     PresetSettings presets;
@@ -200,10 +205,13 @@ TEST(RenderCallsTest, ManyTicksACallRenderWhatOneTickACallRenders) {
   for (const auto& setup : setups) {
     for (const auto& file : files) {
       SCOPED_TRACE(std::string(setup.what) + ", " + file.name);
-      const Rendered single = render(file.file, 1, setup.presets);
+      const Rendered single = render(file.file, 1, setup.presets, GetParam().path);
+      const Rendered reference = render(file.file, 1, setup.presets);
+      EXPECT_TRUE(single.bytes == reference.bytes) << "renders otherwise than the VST module";
+      EXPECT_EQ(describe(single.counts), describe(reference.counts));
       for (const int blockSize : {5, 64}) {
         SCOPED_TRACE("block size " + std::to_string(blockSize));
-        const Rendered grouped = render(file.file, blockSize, setup.presets);
+        const Rendered grouped = render(file.file, blockSize, setup.presets, GetParam().path);
         EXPECT_TRUE(grouped.bytes == single.bytes);
         EXPECT_EQ(describe(grouped.counts), describe(single.counts));
         EXPECT_LT(grouped.calls * 2, single.calls) << "the calls took too few ticks to show anything";
@@ -211,6 +219,8 @@ TEST(RenderCallsTest, ManyTicksACallRenderWhatOneTickACallRenders) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, RenderCallsFormatTest, testing::ValuesIn(builtModuleFormats()), formatName);
 
 std::vector<std::string> channelLines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> lines;
