@@ -21,6 +21,7 @@
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
 #include "tests/support/HostCommand.h"
+#include "tests/support/ModuleFormats.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ class LiveCliTest : public HostCommandTest {
     player_.emplace("player", std::move(schedule));
     recorder_.emplace("recorder");
     ASSERT_TRUE(player_->ok() && recorder_->ok());
-    arguments.insert(arguments.begin(), {"live", "--module", VELTANE_MODULE, "--connect-in", player_->port(),
-                                         "--connect-out", "rec.*:in"});
+    arguments.insert(arguments.begin(),
+                     {"live", "--module", module_, "--connect-in", player_->port(), "--connect-out", "rec.*:in"});
     host_ = start(arguments);
     ASSERT_GT(host_, 0);
     ASSERT_TRUE(waitFor([&] { return player_->connected() && recorder_->connected(); })) << readAll(dir_ / ".stderr");
@@ -143,13 +144,23 @@ class LiveCliTest : public HostCommandTest {
     HostCommandTest::TearDown();
   }
 
+  std::string module_ = VELTANE_MODULE;
   std::optional<JackServer> server_;
   std::optional<MidiPlayer> player_;
   std::optional<MidiRecorder> recorder_;
   pid_t host_ = -1;
 };
 
-TEST_F(LiveCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
+// The live command with each format of the built plug-in.
+class LiveFormatCliTest : public LiveCliTest, public testing::WithParamInterface<ModuleFormat> {
+ protected:
+  void SetUp() override {
+    LiveCliTest::SetUp();
+    module_ = GetParam().path;
+  }
+};
+
+TEST_P(LiveFormatCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
   // The pedal goes up in the middle of a cycle of either period: the release
   // leaves at the pedal-up's own frame.
   const std::vector<TimedMidi> schedule = {
@@ -173,7 +184,7 @@ TEST_F(LiveCliTest, PedalCycleComesOutInTheCycleOfItsCause) {
   }
 }
 
-TEST_F(LiveCliTest, DenseInputComesOutAsTheScriptHostGivesIt) {
+TEST_P(LiveFormatCliTest, DenseInputComesOutAsTheScriptHostGivesIt) {
   constexpr int kPeriod = 64;
   constexpr int kCycles = 1000;
   std::mt19937 random(20261213);
@@ -215,8 +226,9 @@ TEST_F(LiveCliTest, DenseInputComesOutAsTheScriptHostGivesIt) {
   const std::vector<std::string> settings = {"--set",           "Midi Through=on", "--set",
                                              "Voice Buffer=12", "--set",           "Steal Notes=on"};
 
-  std::vector<std::string> scripted = {"--module",     VELTANE_MODULE,          "--script",      path("dense.txt"),
-                                       "--block-size", std::to_string(kPeriod), "--sample-rate", "48000"};
+  std::vector<std::string> scripted = {"--module",        module_,        "--script",
+                                       path("dense.txt"), "--block-size", std::to_string(kPeriod),
+                                       "--sample-rate",   "48000"};
   scripted.insert(scripted.end(), settings.begin(), settings.end());
   const CommandResult reference = run(scripted);
   ASSERT_EQ(reference.exitCode, 0) << reference.err;
@@ -249,7 +261,7 @@ TEST_F(LiveCliTest, DenseInputComesOutAsTheScriptHostGivesIt) {
   }
 }
 
-TEST_F(LiveCliTest, StoppingEndsEveryNoteThatWentOut) {
+TEST_P(LiveFormatCliTest, StoppingEndsEveryNoteThatWentOut) {
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -288,6 +300,8 @@ TEST_F(LiveCliTest, StoppingEndsEveryNoteThatWentOut) {
     again();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LiveFormatCliTest, testing::ValuesIn(builtModuleFormats()), formatName);
 
 TEST_F(LiveCliTest, ServerGoingAwayEndsTheCommandWithAMessage) {
   server_.emplace(64);

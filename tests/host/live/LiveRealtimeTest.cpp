@@ -3,6 +3,7 @@
 // with the allocation and lock counters: dense input, a buffer-size change
 // and the closing release included. The engine's whole cycle, the plug-in
 // with it, also runs in seccomp strict mode, where any system call kills.
+// Both with the VST module and with the LV2 bundle behind the host's bridge.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <linux/seccomp.h>
@@ -27,6 +28,7 @@
 #include "host/plugin/HostedPlugin.h"
 #include "host/plugin/PluginModule.h"
 #include "tests/realtime/CallCounter.h"
+#include "tests/support/ModuleFormats.h"
 
 namespace {
 
@@ -62,10 +64,12 @@ std::vector<TimedMidi> denseSchedule(int frames) {
   return schedule;
 }
 
-TEST(LiveRealtime, TheProcessCallbackNeitherAllocatesNorWaits) {
+class LiveRealtime : public testing::TestWithParam<ModuleFormat> {};
+
+TEST_P(LiveRealtime, TheProcessCallbackNeitherAllocatesNorWaits) {
   JackServer server(64);
   ASSERT_TRUE(server.running());
-  PluginModule module(VELTANE_MODULE);
+  PluginModule module(GetParam().path);
   JackClient client("veltane");
   HostedPlugin plugin(module, client.sampleRate(), client.bufferSize(), HostedPlugin::kDefaultReceiveCapacity,
                       JackClient::kMaxBufferSize);
@@ -110,13 +114,13 @@ TEST(LiveRealtime, TheProcessCallbackNeitherAllocatesNorWaits) {
   EXPECT_EQ(waits.load(), 0);
 }
 
-TEST(LiveRealtime, TheEngineRunsInStrictMode) {
+TEST_P(LiveRealtime, TheEngineRunsInStrictMode) {
   // The child's exit statuses: 0 done, otherwise what went wrong before strict mode.
   std::fflush(nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PluginModule module(VELTANE_MODULE);
+    PluginModule module(GetParam().path);
     auto* plugin = new HostedPlugin(module, 48000.0f, 64, HostedPlugin::kDefaultReceiveCapacity, 1024);
     auto* status = new LiveStatus;
     auto* engine = new LiveEngine(*plugin, *status);
@@ -148,5 +152,7 @@ TEST(LiveRealtime, TheEngineRunsInStrictMode) {
                                         << ": a system call on the processing path";
   EXPECT_EQ(WEXITSTATUS(waitStatus), 0) << "2: no strict mode; 3: the cycles did not do what they are meant to";
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LiveRealtime, testing::ValuesIn(builtModuleFormats()), formatName);
 
 }  // namespace
