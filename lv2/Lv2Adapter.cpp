@@ -62,6 +62,7 @@ Lv2Adapter::Lv2Adapter(const Uris& uris, float sampleRate, int32_t maxBlock)
       maxBlock(maxBlock),
       intake(uris.midiEvent),
       output(uris.sequence, uris.midiEvent) {
+  for (std::atomic<uint32_t>& write : uiWrites) write.store(kNoWrite, std::memory_order_relaxed);
   plugin.reset(new (std::nothrow) VSTPlugin(&Lv2Adapter::answer));
   if (!plugin) return;
   plugin->getAeffect()->user = this;
@@ -77,10 +78,26 @@ Lv2Adapter::~Lv2Adapter() {
   if (plugin) plugin->close();
 }
 
-VstIntPtr VSTCALLBACK Lv2Adapter::answer(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/,
-                                         void* ptr, float /*opt*/) {
+VstIntPtr VSTCALLBACK Lv2Adapter::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                         float opt) {
   auto* adapter = effect ? static_cast<Lv2Adapter*>(effect->user) : nullptr;
+  // What the editor asks of its host (on the UI's thread) goes to the UI.
+  UiSink* sink = adapter ? adapter->ui.load(std::memory_order_acquire) : nullptr;
+  const bool parameter = index >= 0 && index < kParameterCount;
   switch (opcode) {
+    case audioMasterAutomate:
+      if (!sink || !parameter) return 0;
+      adapter->automate(index, opt);
+      return 1;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+      if (!sink || !parameter) return 0;
+      sink->touchPort(PortLayout::parameterPort(index), opcode == audioMasterBeginEdit);
+      return 1;
+    case audioMasterSizeWindow:
+      return sink && sink->resize(index, static_cast<int32_t>(value)) ? 1 : 0;
+    case audioMasterCanDo:
+      return sink && ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 && sink->canResize() ? 1 : 0;
     case audioMasterVersion:
       return kHostVersion;
     case audioMasterGetSampleRate:
@@ -96,6 +113,20 @@ VstIntPtr VSTCALLBACK Lv2Adapter::answer(AEffect* effect, VstInt32 opcode, VstIn
     default:
       return 0;
   }
+}
+
+bool Lv2Adapter::attachUi(UiSink* sink) {
+  UiSink* none = nullptr;
+  return sink && ui.compare_exchange_strong(none, sink, std::memory_order_acq_rel);
+}
+
+void Lv2Adapter::detachUi(UiSink* sink) { ui.compare_exchange_strong(sink, nullptr, std::memory_order_acq_rel); }
+
+void Lv2Adapter::automate(int32_t index, float normalised) {
+  const float value = PortLayout::portValueOf(index, normalised);
+  uiWrites[index].store(std::bit_cast<uint32_t>(value), std::memory_order_release);
+  uiChanged.store(true, std::memory_order_release);
+  if (UiSink* sink = ui.load(std::memory_order_acquire)) sink->writePort(PortLayout::parameterPort(index), value);
 }
 
 void Lv2Adapter::connect(uint32_t port, void* data) {
@@ -135,14 +166,17 @@ bool Lv2Adapter::applyChangedPorts() {
     // Compared bit for bit: a port left at NaN is no change on every call.
     if (std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(seen[index])) continue;
     seen[index] = value;
-    if (!adopt) plugin->setParameter(index, PortLayout::normalisedOf(index, value));
+    // The port catching up with the panel's change is no news to the engine.
+    const bool fromUi = uiWrites[index].exchange(kNoWrite, std::memory_order_acq_rel) == std::bit_cast<uint32_t>(value);
+    if (!adopt && !fromUi) plugin->setParameter(index, PortLayout::normalisedOf(index, value));
     applied = true;
   }
   return applied || adopt;
 }
 
 void Lv2Adapter::run(uint32_t frames) {
-  const bool portsMoved = applyChangedPorts();
+  const bool uiMoved = uiChanged.load(std::memory_order_acquire) && uiChanged.exchange(false);
+  const bool portsMoved = applyChangedPorts() || uiMoved;
   intake.read(midiIn, [this](VstEvents* events) { plugin->processEvents(events); });
   output.begin(midiOut);
   const VstInt32 sampleFrames = frames > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<VstInt32>(frames);

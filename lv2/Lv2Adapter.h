@@ -24,6 +24,7 @@
 #include "lv2/AtomIntake.h"
 #include "lv2/AtomOutput.h"
 #include "lv2/PortLayout.h"
+#include "lv2/UiSink.h"
 
 class Lv2Adapter {
  public:
@@ -51,6 +52,13 @@ class Lv2Adapter {
   LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
   LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
+  // The engine, for the UI, which gets the adapter through instance-access.
+  VSTPlugin* engine() { return plugin.get(); }
+  // The UI passing the engine's calls to its host on; one at a time: false
+  // when another is attached. From the UI's thread.
+  bool attachUi(UiSink* sink);
+  void detachUi(UiSink* sink);
+
   // Events the output sequence had no room for, since instantiation.
   int64_t lostOutputEvents() const { return output.lost(); }
 
@@ -59,6 +67,9 @@ class Lv2Adapter {
 
   static VstIntPtr VSTCALLBACK answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                       float opt);
+  // A change the user made on the panel: the engine has it already, and its
+  // port is written through the UI so that the host records it.
+  void automate(int32_t index, float normalised);
   // Returns whether a port reached the engine or a restore's ports were adopted.
   bool applyChangedPorts();
   // The parameters' outputs are written again only when force says so or
@@ -80,6 +91,16 @@ class Lv2Adapter {
 
   // Audio thread only: the value each parameter port had when last looked at.
   float seen[kParameterCount] = {};
+  // The port value the UI last wrote for each parameter (its bits), until
+  // the port changes: a port arriving with it is taken as seen, without
+  // setting the engine again, which has it already and may have moved on
+  // since (the pedal, a program change). kNoWrite when there is none.
+  static constexpr uint32_t kNoWrite = 0xFFFFFFFFu;
+  std::atomic<uint32_t> uiWrites[kParameterCount];
+  std::atomic<UiSink*> ui{nullptr};
+  // Raised by a change on the panel: the next run shows it on the outputs,
+  // whether or not its port has caught up.
+  std::atomic<bool> uiChanged{false};
   // Raised by a restore: the next run takes the ports' values as they are,
   // since the host sets them along with the state it restores.
   std::atomic<bool> adoptPorts{false};

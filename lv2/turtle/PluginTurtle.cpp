@@ -27,6 +27,7 @@ const char kPrefixes[] =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n";
 
 // The most bytes one call's output takes: every event the engine can send
@@ -76,9 +77,14 @@ void writeCountPort(std::ostringstream& out, uint32_t index, const char* symbol,
 std::string manifestTurtle(const std::string& binaryName, const std::string& descriptionName) {
   std::ostringstream out;
   out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-      << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+      << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+      << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
       << "<" << PluginUris::kPlugin << ">\n\ta lv2:Plugin , lv2:MIDIPlugin ;\n"
-      << "\tlv2:binary <" << binaryName << "> ;\n\trdfs:seeAlso <" << descriptionName << "> .\n";
+      << "\tlv2:binary <" << binaryName << "> ;\n\trdfs:seeAlso <" << descriptionName
+      << "> .\n\n"
+      // The UI lives in the plug-in's binary, whose instance it reaches.
+      << "<" << PluginUris::kUi << ">\n\ta ui:X11UI ;\n"
+      << "\tui:binary <" << binaryName << "> ;\n\trdfs:seeAlso <" << descriptionName << "> .\n";
   return out.str();
 }
 
@@ -95,6 +101,7 @@ std::string descriptionTurtle() {
       << "\tlv2:optionalFeature lv2:hardRTCapable , opts:options ;\n"
       << "\topts:supportedOption bufsz:maxBlockLength ;\n"
       << "\tlv2:extensionData state:interface ;\n"
+      << "\tui:ui <" << PluginUris::kUi << "> ;\n"
       << "\tlv2:port ";
 
   beginPort(out, kMidiIn, "lv2:InputPort , atom:AtomPort", "midi_in", "MIDI In");
@@ -125,5 +132,11 @@ std::string descriptionTurtle() {
   writeCountPort(out, kSounding, "sounding", "Sounding notes", 0, kMaxVoices, false);
   writeCountPort(out, kHeld, "held", "Held notes", 0, kMaxVoices, false);
   writeCountPort(out, kPreset, "preset", "Current preset", 1, kPresetCount, true);
+  // The UI shows the editor in the host's window, driven by the host's idle
+  // calls, over the engine of the host's instance.
+  out << "\n<" << PluginUris::kUi << ">\n\ta ui:X11UI ;\n"
+      << "\tlv2:requiredFeature ui:idleInterface , ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
+      << "\tlv2:optionalFeature ui:resize , ui:touch ;\n"
+      << "\tlv2:extensionData ui:idleInterface .\n";
   return out.str();
 }

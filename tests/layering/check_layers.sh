@@ -48,10 +48,12 @@ declare -A allowed=(
   [bench]="bench core module editor/panel host midi vst lv2/PluginUris.h"
   # The LV2 bundle: an adapter over the core, beside the VST module.
   [lv2]="lv2 core vst"
+  # Its UI: the module's editor, through the editor link, over the adapter.
+  [lv2ui]="lv2ui lv2 core vst editor/link"
 )
 # Folders that never see the window toolkit or the window system, with
 # everything below them.
-toolkit_free="vst Data midi core module editor/link host bench lv2"
+toolkit_free="vst Data midi core module editor/link host bench lv2 lv2ui"
 # Folders that never see the LV2 headers or lilv: the plug-in's side of the
 # format is the LV2 adapter's business (hosting LV2 plug-ins is the bundled
 # host's and the benchmark's).
