@@ -22,6 +22,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/root/docs"
 ln -s "$repo/tests" "$work/root/tests"
 ln -s "$repo/docs/examples" "$work/root/docs/examples"
+# "build/Veltane.lv2" in an example is the build folder's bundle.
+mkdir -p "$work/root/build"
+[ -d "$build/Veltane.lv2" ] && ln -s "$build/Veltane.lv2" "$work/root/build/Veltane.lv2"
 
 # The host as the examples call it: the editor without an end of its own is
 # ended after 5 seconds, as a user closes its window.
