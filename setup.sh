@@ -18,8 +18,9 @@ PACKAGES=(
   # The LV2 bundle: its headers, lilv for its tests (and the benchmark's
   # peers, two LV2 MIDI filters), lv2_validate's schema checker.
   lv2-dev liblilv-dev sordi x42-plugins
-  # Another host of the bundle for its tests: jalv, as a JACK client.
-  jalv
+  # Other hosts of the bundle for its tests: jalv, as a JACK client, and
+  # Ardour, whose ardour7-lua runs sessions without a GUI.
+  jalv ardour
 )
 
 install_packages() {
