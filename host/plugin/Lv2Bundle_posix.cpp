@@ -32,10 +32,10 @@ class LilvBundle final : public Lv2Bundle {
   LilvBundle& operator=(const LilvBundle&) = delete;
 
   AEffect* instantiate(audioMasterCallback host) const override {
-    // lilv's world serves one thread at a time: a batch render makes its
-    // instances on several.
+    // lilv's world serves one thread at a time: a batch render makes (and
+    // frees) its instances on several.
     const std::lock_guard<std::mutex> hold(lock_);
-    return (new Lv2Effect(description_, plugin_, host))->effect();
+    return (new Lv2Effect(description_, plugin_, lock_, host))->effect();
   }
 
  private:

@@ -61,9 +61,11 @@ Lv2Effect::Types::Types(Lv2Urids& urids)
       integer(urids.map(LV2_ATOM__Int)),
       maxBlockLength(urids.map(LV2_BUF_SIZE__maxBlockLength)) {}
 
-Lv2Effect::Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin, audioMasterCallback host)
+Lv2Effect::Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin, std::mutex& lilvLock,
+                     audioMasterCallback host)
     : host_(host),
       description_(description),
+      lilvLock_(lilvLock),
       sampleRate_(static_cast<float>(ask(host, audioMasterGetSampleRate))),
       maxBlock_(static_cast<int32_t>(ask(host, audioMasterGetBlockSize))),
       types_(urids_),
@@ -107,6 +109,7 @@ Lv2Effect::Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin
 
 Lv2Effect::~Lv2Effect() {
   if (active_) lilv_instance_deactivate(instance_);
+  const std::lock_guard<std::mutex> hold(lilvLock_);
   lilv_instance_free(instance_);
 }
 

@@ -30,6 +30,7 @@
 #include <lv2/state/state.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "host/plugin/Lv2Description.h"
@@ -46,9 +47,12 @@ class Lv2Effect {
   static constexpr int kInputCapacity = 16384;
 
   // Instantiates the plug-in at the sample rate the host callback gives
-  // (asked with audioMasterGetSampleRate). The description outlives the
-  // instance. Throws HostError when lilv makes no instance.
-  Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin, audioMasterCallback host);
+  // (asked with audioMasterGetSampleRate). The description and the lock
+  // outlive the instance; the lock is held while it is made (by the caller)
+  // and freed, since lilv's world serves one thread at a time. Throws
+  // HostError when lilv makes no instance.
+  Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin, std::mutex& lilvLock,
+            audioMasterCallback host);
   ~Lv2Effect();
   Lv2Effect(const Lv2Effect&) = delete;
   Lv2Effect& operator=(const Lv2Effect&) = delete;
@@ -108,6 +112,7 @@ class Lv2Effect {
   AEffect effect_{};
   audioMasterCallback host_;
   const Lv2Description& description_;
+  std::mutex& lilvLock_;
   float sampleRate_;
   int32_t maxBlock_;
 

@@ -202,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, GoldenRenderTest, testing::ValuesIn(builtModul
 
 #if defined(VELTANE_MODULE) && defined(VELTANE_LV2_BUNDLE)
 
-// The recordings and the golden inputs, rendered in one batch through each
-// format, with the render's defaults and with the plug-in's own plus
+// The recordings and the golden inputs, rendered in one batch of two jobs
+// through each format (instances made and freed on two threads at once),
+// with the render's defaults and with the plug-in's own plus
 // settings: the same bytes, file by file.
 class FormatRenderTest : public HostCommandTest {};
 
@@ -225,7 +226,7 @@ TEST_F(FormatRenderTest, RecordingsRenderToTheSameBytesInBothFormats) {
     SCOPED_TRACE(testing::PrintToString(setting));
     for (const auto& [module, folder] : {std::pair{VELTANE_MODULE, "vst"}, std::pair{VELTANE_LV2_BUNDLE, "lv2"}}) {
       fs::create_directories(dir_ / folder);
-      std::vector<std::string> arguments = {"render", "--quiet", "--module", module};
+      std::vector<std::string> arguments = {"render", "--quiet", "--jobs", "2", "--module", module};
       arguments.insert(arguments.end(), setting.begin(), setting.end());
       arguments.insert(arguments.end(), inputs.begin(), inputs.end());
       arguments.insert(arguments.end(), {"-o", path(folder) + "/"});
