@@ -22,13 +22,13 @@ constexpr VstIntPtr kVstVersion = 2400;
 // A number the host calls back with before it has the record.
 VstIntPtr ask(audioMasterCallback host, VstInt32 opcode) { return host ? host(nullptr, opcode, 0, 0, nullptr, 0) : 0; }
 
-// A value of the same meaning as wanted whose bits differ from previous: the
-// neighbouring float away from zero, or zero of the other sign. Integer and
-// toggled ports round both alike.
-float distinctFrom(float wanted, float previous) {
+// A value of the same meaning as wanted whose bits differ from previous:
+// zero of the other sign, or the neighbouring float towards the inside of
+// the port's range. Integer and toggled ports round both alike.
+float distinctFrom(float wanted, float previous, const Lv2ControlPort& port) {
   if (std::bit_cast<uint32_t>(wanted) != std::bit_cast<uint32_t>(previous)) return wanted;
   if (wanted == 0.0f) return std::signbit(wanted) ? 0.0f : -0.0f;
-  return std::nextafter(wanted, wanted > 0.0f ? INFINITY : -INFINITY);
+  return std::nextafter(wanted, wanted < port.maximum ? INFINITY : -INFINITY);
 }
 
 // A name for a plug-in that is nobody's twin, from its URI.
@@ -75,6 +75,7 @@ Lv2Effect::Lv2Effect(const Lv2Description& description, const LilvPlugin* plugin
       set_(description.parameters.size(), 0),
       held_(description.parameters.size(), 0),
       input_(kInputCapacity, types_.sequence, types_.midiEvent),
+      idle_(0, types_.sequence, types_.midiEvent),
       output_(description.outputBytes, types_.chunk, types_.sequence, types_.midiEvent),
       sent_(output_.capacity()) {
   if (!(sampleRate_ > 0.0f)) sampleRate_ = kFallbackSampleRate;
@@ -258,7 +259,7 @@ void Lv2Effect::setParameter(VstInt32 index, float value) {
   const auto at = static_cast<size_t>(index);
   const Lv2ControlPort& port = description_.parameters[at];
   const float wanted = port.portValue(value);
-  controls_[port.index] = distinctFrom(wanted, lastRun_[at]);
+  controls_[port.index] = distinctFrom(wanted, lastRun_[at], port);
   setValue_[at] = wanted;
   set_[at] = 1;
   anySet_ = true;
@@ -288,15 +289,19 @@ void Lv2Effect::setActive(bool active) {
 
 void Lv2Effect::process(VstInt32 frames) {
   if (!active_) return;  // an LV2 instance runs only between activate and deactivate
-  run(static_cast<uint32_t>(std::max(frames, 0)));
+  run(static_cast<uint32_t>(std::max(frames, 0)), input_);
   if (sent_.size() > 0) host_(&effect_, audioMasterProcessEvents, 0, 0, sent_.events(), 0.0f);
   sent_.clear();
 }
 
-void Lv2Effect::run(uint32_t frames) {
+void Lv2Effect::run(uint32_t frames, Lv2InputSequence& input) {
+  // The instance reads the sequence connected: the events delivered for the
+  // next processing call, or none for a run between calls.
+  if (&input != &input_) lilv_instance_connect_port(instance_, description_.midiIn, input.buffer());
   output_.prepare();
   lilv_instance_run(instance_, frames);
-  input_.clear();
+  input.clear();
+  if (&input != &input_) lilv_instance_connect_port(instance_, description_.midiIn, input_.buffer());
   if (description_.midiOut != Lv2Description::kNoPort) lost_ += output_.collect(sent_);
   for (size_t i = 0; i < description_.parameters.size(); ++i) {
     const Lv2ControlPort& port = description_.parameters[i];
@@ -324,10 +329,11 @@ void Lv2Effect::runBetweenCalls() {
     // The value the instance saw last: no change, so it does not act.
     if (held_[i]) controls_[port.index] = lastRun_[i];
   }
-  run(0);
+  run(0, idle_);
   for (size_t i = 0; i < held_.size(); ++i) {
     if (!held_[i]) continue;
-    controls_[description_.parameters[i].index] = distinctFrom(setValue_[i], lastRun_[i]);
+    const Lv2ControlPort& port = description_.parameters[i];
+    controls_[port.index] = distinctFrom(setValue_[i], lastRun_[i], port);
     set_[i] = 1;
     anySet_ = true;
   }

@@ -84,7 +84,7 @@ class Lv2Effect {
   float portValueOf(VstInt32 index) const;
   void setActive(bool active);
   void process(VstInt32 frames);
-  void run(uint32_t frames);
+  void run(uint32_t frames, Lv2InputSequence& input);
   // A run of no frames, for what was set since the last run; while active.
   void settle();
   // A run of no frames after the state changed, for the outputs; while active.
@@ -142,6 +142,7 @@ class Lv2Effect {
   bool anySet_ = false;
 
   Lv2InputSequence input_;
+  Lv2InputSequence idle_;  // empty, for the runs between calls
   Lv2OutputSequence output_;
   // What the instance sent and the host has not been handed yet.
   VstEventList sent_;

@@ -135,6 +135,28 @@ TEST_P(BuiltPluginTest, ChunksReplaceTheStateAndTheCurrentProgramsSettingsReadAn
   EXPECT_EQ(plugin_.chunk(ChunkKind::bank), bank) << "a refused chunk changes nothing";
 }
 
+TEST_P(BuiltPluginTest, EventsDeliveredAreHeldForTheNextCallWhateverHappensMeanwhile) {
+  // Program 3 ignores the pedal.
+  plugin_.setProgram(2);
+  plugin_.setParameter(indexOf("Disable"), 1.0f);
+  plugin_.setProgram(0);
+  EXPECT_EQ(play({}), Lines{});
+
+  VstEventList list(4);
+  const unsigned char down[3] = {0xB0, 64, 127}, on[3] = {0x90, 60, 100}, off[3] = {0x80, 60, 0};
+  list.add(1, down, 3);
+  list.add(2, on, 3);
+  list.add(3, off, 3);
+  AEffect* effect = plugin_.effect();
+  effect->dispatcher(effect, effProcessEvents, 0, 0, list.events(), 0.0f);
+  // A setting and a program change between the delivery and the call: the
+  // events are played in the program current then, where the pedal holds
+  // nothing.
+  plugin_.setParameter(indexOf("Steal Notes"), 1.0f);
+  plugin_.setProgram(2);
+  EXPECT_EQ(play({}), (Lines{"2 90 3C 64", "3 80 3C 00"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, BuiltPluginTest, testing::ValuesIn(builtModuleFormats()), formatName);
 
 }  // namespace
