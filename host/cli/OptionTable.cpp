@@ -68,7 +68,8 @@ using Apply = void (*)(HostOptions&, const std::string&, const std::string&);
 const Option kOptions[] = {
     {"--module", nullptr, "PATH", kEvery,
      "the plug-in module (default: Veltane.so in ../lib/vst beside this program, as installed, else beside it, "
-     "else the one built with it)",
+     "else the one built with it); a folder, or a name ending in .lv2, is an LV2 bundle, whose plug-in runs "
+     "through lilv (Linux)",
      "",
      [](HostOptions& o, const std::string&, const std::string& v) {
        o.modulePath = given(v, "--module needs a path");
