@@ -44,6 +44,10 @@ if(TARGET veltane-host)
            COMMAND ${WINE_RUN} ${CMAKE_CURRENT_LIST_DIR}/render-golden.sh $<TARGET_FILE:veltane-host>
                    ${CMAKE_CURRENT_SOURCE_DIR}/data ${VELTANE_LINUX_HOST})
   set_tests_properties(host_render PROPERTIES TIMEOUT 1200)
+  # An LV2 bundle named to the Windows host is refused with the reason.
+  add_test(NAME host_lv2_refused COMMAND ${WINE_RUN} $<TARGET_FILE:veltane-host> --module Veltane.lv2 --list-params)
+  set_tests_properties(host_lv2_refused PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION
+                       "veltane-host: cannot load LV2 bundle Veltane.lv2: LV2 bundles load only in the Linux build of")
 endif()
 
 # The editor's picture under Wine against the Linux build's.
