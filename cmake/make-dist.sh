@@ -78,6 +78,10 @@ if [ "$windows" = 1 ]; then
   need_tool "$win64_objcopy"
 fi
 
+# objcopy stamps a PE file it writes with the time, unless this says which;
+# the archives' times are 0 as well.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-0}
+
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 stage=$(mktemp -d)
