@@ -1,4 +1,5 @@
-// Seeded random dense streams through the effect record, block by block,
+// Seeded random dense streams through the effect record, block by block, in
+// each format (the VST module, and the LV2 bundle through the bundled host),
 // against the plain model of the engine: all 16 channels, the pedal on two
 // controllers, the sostenuto pedal (shared or by channel, on its own
 // controller or on the sustain pedal's), other controllers, pitch bend, pressure, program changes,
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ModuleFormats.h"
 #include "tests/support/ParameterIndex.h"
 #include "tests/support/ReferenceEngine.h"
 #include "tests/support/TestHost.h"
@@ -199,12 +201,30 @@ std::vector<VstMidiEvent> deliverAndProcess(TestHost& host, const Block& block) 
   return host.lastOutput;
 }
 
+// The same message at the same frame: the bytes the message has (a program
+// change or channel pressure has one data byte; what follows it in a
+// VstMidiEvent is no part of the message, and an LV2 sequence does not carry
+// it), the rest of the event as the module fills it.
+bool sameMessage(const VstMidiEvent& a, const VstMidiEvent& b) {
+  const int kind = a.midiData[0] & 0xF0;
+  const int length = kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+  VstMidiEvent left = a, right = b;
+  for (int i = length; i < 4; ++i) left.midiData[i] = right.midiData[i] = 0;
+  return std::memcmp(&left, &right, sizeof(VstMidiEvent)) == 0;
+}
+
 struct StreamTotals {
   size_t in = 0, out = 0, pastFullQueue = 0;
 };
 
 // Runs one seed; returns the first fault found, or an empty text.
-std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals& totals) {
+// hostProgramChanges: the host also selects presets between blocks. The
+// bundled host's LV2 bridge selects one through the plug-in's state and runs
+// the instance at once for zero frames to read it back, so what a new preset
+// makes the engine do at the end of a call (its release) happens there, at
+// the start of the next block, where the module does it at that block's
+// end; the bridge's streams leave those out.
+std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals& totals, bool hostProgramChanges) {
   TestHost host(module);
   ReferenceEngine model;
   std::mt19937 setup(seed ^ 0x5eed);
@@ -217,7 +237,7 @@ std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals&
                    int index) -> std::string {
     const std::string at = "block " + std::to_string(index) + ": ";
     for (size_t i = 0; i < std::min(out.size(), expected.size()); ++i) {
-      if (std::memcmp(&out[i], &expected[i], sizeof(VstMidiEvent)) != 0)
+      if (!sameMessage(out[i], expected[i]))
         return at + "event " + std::to_string(i) + " is " + describe(out[i]) + ", the model sends " +
                describe(expected[i]);
     }
@@ -243,7 +263,7 @@ std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals&
     } else if (action == 1) {
       host.setParameter(Panic, 1.0f);
       model.setPanic();
-    } else if (action == 2) {
+    } else if (action == 2 && hostProgramChanges) {
       const int program = static_cast<int>(hostActions() % 6);
       host.dispatch(effSetProgram, 0, program);
       model.setProgram(program);
@@ -273,23 +293,29 @@ std::string runSeed(TestModule& module, unsigned seed, int blocks, StreamTotals&
   return {};
 }
 
-TEST(DenseStreams, OutputEqualsTheModelAndNothingIsLeftSounding) {
-  TestModule module;
+class DenseStreams : public testing::TestWithParam<ModuleFormat> {};
+
+TEST_P(DenseStreams, OutputEqualsTheModelAndNothingIsLeftSounding) {
+  TestModule module(GetParam().path);
   std::vector<unsigned> seeds = {1, 2, 3, 20240613, 987654321};
   if (const char* replay = std::getenv("VELTANE_STRESS_SEED"))
     seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
   for (unsigned seed : seeds) {
     StreamTotals totals;
-    const std::string fault = runSeed(module, seed, 1500, totals);
+    const std::string fault = runSeed(module, seed, 1500, totals, std::string(GetParam().name) != "lv2");
     std::printf("dense stream seed %u: %zu MIDI events in, %zu out, %zu blocks past a full queue\n", seed, totals.in,
                 totals.out, totals.pastFullQueue);
     EXPECT_TRUE(fault.empty()) << "seed " << seed << " (replay with VELTANE_STRESS_SEED=" << seed << "): " << fault;
   }
 }
 
+// The same streams through each format the host loads: the module's own
+// entry, and the LV2 bundle behind the bundled host's bridge.
+INSTANTIATE_TEST_SUITE_P(Formats, DenseStreams, testing::ValuesIn(builtModuleFormats()), formatName);
+
 // The checks themselves must be able to fail: a note-off for a note that is
 // not sounding and a note left sounding are seen.
-TEST(DenseStreams, TheSoundingCheckSeesFaults) {
+TEST(DenseStreamChecks, TheSoundingCheckSeesFaults) {
   SoundingNotes notes;
   EXPECT_FALSE(notes.follow({ReferenceEngine::made(0x80, 60, 0, 0)}).empty());
   EXPECT_TRUE(notes.follow({ReferenceEngine::made(0x90, 61, 100, 0)}).empty());

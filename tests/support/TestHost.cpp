@@ -35,7 +35,7 @@ VstMidiEvent toVst(const Midi& midi) {
 TestHost::TestHost(TestModule& module, bool resume) {
   for (std::vector<float>& channel : audio) channel.assign(8192, 0.0f);
   constructing = this;
-  effect = module.entry(callback);
+  effect = module.create(callback);
   constructing = nullptr;
   if (!effect) throw std::runtime_error("the entry returned null");
   effect->user = this;

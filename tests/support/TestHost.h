@@ -25,9 +25,15 @@ VstMidiEvent toVst(const Midi& midi);
 
 class TestModule {
  public:
-  // Throws when the module does not load or exports no VSTPluginMain.
+  // Throws when the module does not load, or when it is no LV2 bundle and
+  // exports no VSTPluginMain.
   explicit TestModule(const char* path = VELTANE_MODULE_PATH);
 
+  // An effect record as a host gets one: from the module's entry, or for an
+  // LV2 bundle from the bundled host's bridge.
+  AEffect* create(audioMasterCallback host) const { return module.instantiate(host); }
+
+  // The module's exported entries; null for an LV2 bundle.
   AEffect* (*entry)(audioMasterCallback) = nullptr;
   AEffect* (*mainEntry)(audioMasterCallback) = nullptr;
 

@@ -6,5 +6,5 @@
 TestModule::TestModule(const char* path) : module(path) {
   entry = module.entryNamed("VSTPluginMain");
   mainEntry = module.entryNamed("main");
-  if (!entry) throw std::runtime_error("module has no VSTPluginMain");
+  if (!entry && !module.isLv2Bundle()) throw std::runtime_error("module has no VSTPluginMain");
 }
