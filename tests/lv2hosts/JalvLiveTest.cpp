@@ -21,6 +21,7 @@
 #include "JalvProcess.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
+#include "WaitFor.h"
 #include "tests/support/HostCommand.h"
 
 namespace {
@@ -30,15 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPeriod = 256;
 constexpr const char* kUri = "https://veltane.example/lv2/veltane";
 constexpr const char* kJalvName = "veltane-jalv";
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 std::vector<TimedMidi> fromFirst(std::vector<TimedMidi> events) {
   if (events.empty()) return events;

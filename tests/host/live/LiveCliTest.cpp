@@ -20,6 +20,7 @@
 #include "JackServer.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
+#include "WaitFor.h"
 #include "tests/support/HostCommand.h"
 #include "tests/support/ModuleFormats.h"
 
@@ -27,16 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<unsigned char>;
-
-// Waits up to the limit for the condition; returns whether it came.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 bool isNoteOn(const Bytes& b) { return (b[0] & 0xF0) == 0x90 && b[2] > 0; }
 bool isNoteOff(const Bytes& b) { return (b[0] & 0xF0) == 0x80 || ((b[0] & 0xF0) == 0x90 && b[2] == 0); }

@@ -11,6 +11,7 @@
 #include "JackServer.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
+#include "WaitFor.h"
 #include "tests/support/HostCommand.h"
 #include "tests/support/HostWindowProbe.h"
 
@@ -26,15 +27,6 @@ std::pair<int, int> whiteKeyPoint(int note) {
   static const int kWhiteIndex[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
   const int index = note / 12 * 7 + kWhiteIndex[note % 12];
   return {13 + index * 5 + 2, 160};
-}
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 class LiveEditorTest : public HostCommandTest {

@@ -21,6 +21,7 @@
 #include "JackServer.h"
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
+#include "WaitFor.h"
 #include "host/live/JackClient.h"
 #include "host/live/LiveCycle.h"
 #include "host/live/LiveEngine.h"
@@ -33,15 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool waitFor(const std::function<bool()>& condition) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // Notes struck and let go on two channels, the pedal going down and up
 // every few cycles, a controller now and then: four events every 64 frames.
