@@ -55,6 +55,12 @@ std::vector<uint8_t> read(const std::string& path) {
   }
 }
 
+void refuseToReplace(const std::string& path) {
+  if (std::error_code error; std::filesystem::exists(path, error)) {
+    throw HostError(kExitFailure, path + " exists, and --no-clobber keeps it");
+  }
+}
+
 void write(const std::string& path, const std::vector<uint8_t>& bytes, Existing existing) {
   if (path == "-") {
     StandardStreams::binary(stdout);
@@ -63,10 +69,6 @@ void write(const std::string& path, const std::vector<uint8_t>& bytes, Existing 
       throw failure("cannot write to", "standard output", errno ? errno : EIO);
     }
     return;
-  }
-  std::error_code error;
-  if (existing == Existing::keep && std::filesystem::exists(path, error)) {
-    throw HostError(kExitFailure, path + " exists, and --no-clobber keeps it");
   }
   // The bytes go to a file of their own beside the output; errors name the output.
   const std::string staging = path + ".writing";
@@ -81,10 +83,15 @@ void write(const std::string& path, const std::vector<uint8_t>& bytes, Existing 
     std::remove(staging.c_str());
     throw failure("cannot write", path, reason ? reason : EIO);
   }
-  if (existing == Existing::keep && std::filesystem::exists(path, error)) {
-    std::remove(staging.c_str());
-    throw HostError(kExitFailure, path + " exists, and --no-clobber keeps it");
+  if (existing == Existing::keep) {
+    try {
+      refuseToReplace(path);
+    } catch (...) {
+      std::remove(staging.c_str());
+      throw;
+    }
   }
+  std::error_code error;
   std::filesystem::rename(staging, path, error);
   if (error) {
     std::remove(staging.c_str());

@@ -19,6 +19,9 @@ enum class Existing { replace, keep };
 // (failure).
 void write(const std::string& path, const std::vector<uint8_t>& bytes, Existing existing = Existing::replace);
 
+// Throws HostError (failure) when the file exists: --no-clobber keeps it.
+void refuseToReplace(const std::string& path);
+
 // The name a path is shown by: "standard input" or "standard output" for "-".
 std::string shown(const std::string& path, bool input);
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/PluginIdentity.h"
 #include "host/plugin/HostError.h"
 #include "host/plugin/HostedPlugin.h"
 #include "host/plugin/MidiBytes.h"
@@ -27,7 +28,7 @@ int fallbackTrack(const MidiFile& file) {
 // The plug-in this host is built with: the renderer knows what the end of
 // its calls does, and that it sends everything at the frame offset of the
 // message that made it.
-constexpr VstInt32 kGroupedPlugin = fourCharCode('O', 'V', 'L', 'T');
+constexpr VstInt32 kGroupedPlugin = PluginIdentity::kUniqueId;
 
 }  // namespace
 

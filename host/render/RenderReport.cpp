@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/render/BinaryFile.h"
 #include "host/setup/JsonText.h"
 
 namespace {
@@ -28,9 +29,9 @@ std::string plural(int64_t count, const char* one, const char* many) {
 }  // namespace
 
 std::string RenderReport::where(const RenderJob& job) {
-  const std::string input = job.input == "-" ? "standard input" : job.input;
+  const std::string input = BinaryFile::shown(job.input, true);
   if (job.output.empty()) return input;
-  return input + " -> " + (job.output == "-" ? "standard output" : job.output);
+  return input + " -> " + BinaryFile::shown(job.output, false);
 }
 
 std::string RenderReport::textLine(const RenderJob& job, const RenderCounts& counts,

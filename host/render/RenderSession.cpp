@@ -172,13 +172,10 @@ size_t RenderSession::renderJobs(size_t workers) {
 
 void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
   try {
-    if (options_.noClobber && !job.output.empty() && job.output != "-") {
-      if (std::error_code error; fs::exists(job.output, error)) {
-        throw HostError(kExitFailure, job.output + " exists, and --no-clobber keeps it");
-      }
-    }
+    // Nothing is rendered for an output that would be refused.
+    if (options_.noClobber && !job.output.empty() && job.output != "-") BinaryFile::refuseToReplace(job.output);
     MidiFileReading reading = MidiFileReader::read(BinaryFile::read(job.input));
-    outcome.warnings = reading.warnings;
+    outcome.info.warnings = reading.warnings;
     const MidiFile& input = reading.file;
     if (input.format == 2) {
       throw HostError(kExitFailure,
@@ -214,10 +211,14 @@ void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
                         options_.noClobber ? BinaryFile::Existing::keep : BinaryFile::Existing::replace);
     }
     outcome.counts = result.counts;
-    outcome.info = RenderedFileInfo{input.format,        static_cast<int>(input.tracks.size()),
-                                    input.division,      TempoMap(input).seconds(ChannelTimeline::endTick(input)),
-                                    reading.warnings,    !options_.pluginDefaults,
-                                    !job.output.empty(), settings_};
+    RenderedFileInfo& info = outcome.info;
+    info.format = input.format;
+    info.tracks = static_cast<int>(input.tracks.size());
+    info.division = input.division;
+    info.seconds = TempoMap(input).seconds(ChannelTimeline::endTick(input));
+    info.renderDefaults = !options_.pluginDefaults;
+    info.written = !job.output.empty();
+    info.settings = settings_;
   } catch (const Interrupted&) {
     outcome.interrupted = true;
   } catch (const MidiFileError& error) {
@@ -232,7 +233,7 @@ void RenderSession::renderFile(const RenderJob& job, Outcome& outcome) {
 
 void RenderSession::report(const RenderJob& job, const Outcome& outcome) {
   const std::string name = BinaryFile::shown(job.input, true);
-  for (const MidiFileWarning& warning : outcome.warnings) {
+  for (const MidiFileWarning& warning : outcome.info.warnings) {
     progress_.clear();
     err_ << "veltane-host: warning: " << name << ": offset " << warning.offset << ": " << warning.text << '\n';
   }
@@ -243,11 +244,11 @@ void RenderSession::report(const RenderJob& job, const Outcome& outcome) {
     if (options_.json) print(RenderReport::jsonFailure(job, outcome.error, outcome.errorOffset));
     return;
   }
-  report_.addRendered(outcome.counts, !outcome.warnings.empty());
+  report_.addRendered(outcome.counts, !outcome.info.warnings.empty());
   if (options_.json) {
     print(RenderReport::jsonLine(job, outcome.info, outcome.counts));
   } else if (!options_.quiet) {
-    print(RenderReport::textLine(job, outcome.counts, outcome.warnings));
+    print(RenderReport::textLine(job, outcome.counts, outcome.info.warnings));
   }
 }
 

@@ -49,9 +49,8 @@ class RenderSession {
     bool failed = false;
     std::string error;
     std::optional<size_t> errorOffset;
-    std::vector<MidiFileWarning> warnings;
     RenderCounts counts;
-    RenderedFileInfo info;
+    RenderedFileInfo info;  // its warnings also for a file that failed after it was read
   };
 
  private:

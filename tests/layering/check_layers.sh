@@ -38,10 +38,10 @@ declare -A allowed=(
   # The bundled host, in folders by role, each on those below it; all of them
   # speak MIDI with the core's constants, and the settings read the core's
   # table of parameters.
-  [host/plugin]="host/plugin core vst"
+  [host/plugin]="host/plugin core vst lv2/PluginUris.h"
   [host/setup]="host/setup host/plugin core/Parameters.h core/PresetRecord.h core/RoundNearest.h vst"
   [host/blocks]="host/blocks host/setup host/plugin core/MidiEvent.h vst"
-  [host/render]="host/render host/setup host/plugin midi core/MidiEvent.h vst"
+  [host/render]="host/render host/setup host/plugin midi core/MidiEvent.h core/PluginIdentity.h vst"
   [host/window]="host/window host/blocks host/setup host/plugin vst"
   [host/live]="host/live host/window host/blocks host/setup host/plugin core/MidiEvent.h vst"
   [host/cli]="host/cli host/live host/window host/render host/blocks host/setup host/plugin vst"
