@@ -7,33 +7,17 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// lilv nodes freed when they go out of scope.
-class Node {
- public:
-  Node(LilvWorld* world, const char* uri) : node(lilv_new_uri(world, uri)) {}
-  ~Node() { lilv_node_free(node); }
-  Node(const Node&) = delete;
-  Node& operator=(const Node&) = delete;
-  operator const LilvNode*() const { return node; }
-
- private:
-  LilvNode* node;
-};
-
-}  // namespace
+#include "host/plugin/Lv2Nodes_posix.h"
 
 Lv2Peer::Lv2Peer(const char* uri, double sampleRate, const std::vector<Setting>& settings, const char* bundle) {
   world = lilv_world_new();
   lilv_world_load_all(world);
   if (bundle) {
     // lilv wants the folder as a file URI ending in a slash.
-    LilvNode* bundleUri = lilv_new_file_uri(world, nullptr, (std::string(bundle) + "/").c_str());
+    const Lv2Node bundleUri(lilv_new_file_uri(world, nullptr, (std::string(bundle) + "/").c_str()));
     lilv_world_load_bundle(world, bundleUri);
-    lilv_node_free(bundleUri);
   }
-  const Node pluginUri(world, uri);
+  const Lv2Node pluginUri(world, uri);
   const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), pluginUri);
   if (!plugin) {
     failure = std::string(uri) + " is not installed";
@@ -65,9 +49,9 @@ Lv2Peer::~Lv2Peer() {
 }
 
 bool Lv2Peer::connectPorts(const LilvPlugin* plugin, const std::vector<Setting>& settings) {
-  const Node inputClass(world, LV2_CORE__InputPort);
-  const Node controlClass(world, LV2_CORE__ControlPort);
-  const Node atomClass(world, LV2_ATOM__AtomPort);
+  const Lv2Node inputClass(world, LV2_CORE__InputPort);
+  const Lv2Node controlClass(world, LV2_CORE__ControlPort);
+  const Lv2Node atomClass(world, LV2_ATOM__AtomPort);
   const uint32_t portCount = lilv_plugin_get_num_ports(plugin);
   controls.assign(portCount, 0.0f);
   lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, controls.data());

@@ -5,12 +5,13 @@
 #include "core/Parameters.h"
 #include "core/PluginIdentity.h"
 #include "core/PresetRecord.h"
+#include "lv2/PluginUris.h"
 
 namespace {
 
 const Lv2Twin kTwins[] = {
-    {"https://veltane.example/lv2/veltane", PluginIdentity::kUniqueId, PluginIdentity::kVendorVersion, "#bank",
-     "#currentPreset", "preset", "_now", static_cast<int>(offsetof(PresetRecord, name)), kPresetNameSize},
+    {PluginUris::kPlugin, PluginIdentity::kUniqueId, PluginIdentity::kVendorVersion, "#bank", "#currentPreset",
+     "preset", "_now", static_cast<int>(offsetof(PresetRecord, name)), kPresetNameSize},
 };
 
 }  // namespace

@@ -7,23 +7,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/plugin/Lv2Nodes_posix.h"
+#include "lv2/PluginUris.h"
+
 namespace {
 
-// lilv nodes freed when they go out of scope.
-class Node {
- public:
-  Node(LilvWorld* world, const char* uri) : node(lilv_new_uri(world, uri)) {}
-  explicit Node(LilvNode* node) : node(node) {}
-  ~Node() { lilv_node_free(node); }
-  Node(const Node&) = delete;
-  Node& operator=(const Node&) = delete;
-  operator const LilvNode*() const { return node; }
-
- private:
-  LilvNode* node;
-};
-
-constexpr char kPluginUri[] = "https://veltane.example/lv2/veltane";
+constexpr const char* kPluginUri = PluginUris::kPlugin;
 constexpr char kStateUri[] = "urn:veltane:test-state";
 
 // The bytes a MIDI message with this status has; a data byte where the
@@ -40,9 +29,9 @@ Lv2World::Lv2World(const char* bundleDir) {
   world = lilv_world_new();
   std::string path = bundleDir;
   if (path.empty() || path.back() != '/') path += '/';
-  const Node bundle(lilv_new_file_uri(world, nullptr, path.c_str()));
+  const Lv2Node bundle(lilv_new_file_uri(world, nullptr, path.c_str()));
   lilv_world_load_bundle(world, bundle);
-  const Node uri(world, kPluginUri);
+  const Lv2Node uri(world, kPluginUri);
   plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
 }
 
@@ -181,7 +170,7 @@ std::vector<uint32_t> Lv2TestHost::outputSizes() const {
 }
 
 uint32_t Lv2TestHost::portIndex(const char* symbol) const {
-  const Node node(lilv_new_string(world.world, symbol));
+  const Lv2Node node(lilv_new_string(world.world, symbol));
   const LilvPort* port = lilv_plugin_get_port_by_symbol(world.plugin, node);
   return port ? lilv_port_get_index(world.plugin, port) : UINT32_MAX;
 }

@@ -22,6 +22,7 @@
 #include "MidiPlayer.h"
 #include "MidiRecorder.h"
 #include "WaitFor.h"
+#include "lv2/PluginUris.h"
 #include "tests/support/HostCommand.h"
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPeriod = 256;
-constexpr const char* kUri = "https://veltane.example/lv2/veltane";
+constexpr const char* kUri = PluginUris::kPlugin;
 constexpr const char* kJalvName = "veltane-jalv";
 
 std::vector<TimedMidi> fromFirst(std::vector<TimedMidi> events) {
